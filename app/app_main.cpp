@@ -1,0 +1,120 @@
+#include "app_main.h"
+
+#include "app_ini.h"
+#include "main.h"
+#include "zok_console.h"
+#include "zok_convert.h"
+#include "zok_main.h"
+#include "zok_timer.h"
+
+#include <exception>
+
+ZOKApp* App = nullptr;
+
+ZOKApp::ZOKApp(TFormMain* form) : ZOKObject(nullptr, "ZOK App Main"), FForm(form) {
+  QuitRequested = false;
+  Ini = new ZAIni(this);
+}
+
+ZOKApp::~ZOKApp() { Shutdown(); }
+
+void ZOKApp::Startup() {
+  // The main-loop timer stays off for the whole start-up, so no timer event
+  // can re-enter while message boxes of reported errors are open.
+  if (FForm != nullptr) {
+    FForm->Timer.Enabled = false;
+  }
+  ZOKConsole* console = Engine->Console;
+  console->Separator();
+  console->Log("Application Layer: Initializing...");
+  console->Blank();
+  console->Log("Application: Tolvo");
+  console->Log("Version:     1.0.0.0");
+  console->Separator();
+  console->Blank();
+
+  Ini->LoadDefault();
+  const bool action = ParseCommandLine(FForm != nullptr ? FForm->Arguments() : std::vector<std::string>{});
+  (void)action;
+
+  if (FForm != nullptr) {
+    SdlWindow& window = FForm->Window;
+    window.SetClientSize(Ini->Width, Ini->Height);
+    if (Ini->Fullscreen) {
+      window.SetBorder(false);
+      window.SetPosition(0, 0);
+    } else {
+      window.SetBorder(true);
+      window.CenterOnScreen();
+    }
+    window.Show();
+  }
+
+  if (FForm != nullptr) {
+    FForm->Timer.Enabled = true;
+  }
+}
+
+bool ZOKApp::ParseCommandLine(const std::vector<std::string>& arguments) {
+  bool action = false;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    Engine->Console->Log("Command line argument: " + argument);
+    const bool hasNext = i + 1 < arguments.size();
+    if (argument == "-action") {
+      action = true;
+    }
+    if (argument == "rx" && hasNext) {
+      Ini->Width = static_cast<int32_t>(ZOKConvert::StrToInt(arguments[i + 1]));
+      Ini->Fullscreen = true;
+    }
+    if (argument == "ry" && hasNext) {
+      Ini->Height = static_cast<int32_t>(ZOKConvert::StrToInt(arguments[i + 1]));
+      Ini->Fullscreen = true;
+    }
+    if (argument == "-frames" && hasNext) {
+      const int64_t frames = ZOKConvert::StrToInt(arguments[i + 1]);
+      FrameLimit = frames > 0 ? frames : 0;
+    }
+  }
+  return action;
+}
+
+void ZOKApp::Frame() {
+  Engine->Update();
+  ++FramesRun;
+  if (FrameLimit > 0 && FramesRun >= FrameLimit) {
+    QuitRequested = true;
+  }
+}
+
+void ZOKApp::Run() {
+  Engine->Timer->Reset();
+  do {
+    try {
+      Frame();
+    } catch (...) {
+      Engine->Console->Log("ERROR: Unhandled exception occurred in Tolvo main loop");
+    }
+  } while (!QuitRequested);
+  if (FForm != nullptr) {
+    FForm->Close();
+  }
+}
+
+void ZOKApp::KeyPress(char key) { (void)key; }
+
+void ZOKApp::Shutdown() {
+  ZOKConsole* console = Engine != nullptr ? Engine->Console : nullptr;
+  if (console != nullptr) {
+    console->Blank();
+    console->Separator();
+    console->Log("Application Layer: Shut down...");
+  }
+  delete Ini;
+  Ini = nullptr;
+  if (console != nullptr) {
+    console->Separator();
+    console->Blank();
+  }
+}

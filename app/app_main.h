@@ -1,0 +1,43 @@
+#pragma once
+// The application object: owns the game's subsystems, starts them in order,
+// runs the main loop frame after frame and shuts everything down again.
+
+#include "zok_object.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class TFormMain;
+class ZAIni;
+
+class ZOKApp : public ZOKObject {
+public:
+  explicit ZOKApp(TFormMain* form);
+  ~ZOKApp() override;
+  const char* ClassName() const override { return "ZOKApp"; }
+
+  void Startup();
+  void Run();
+  void KeyPress(char key);
+  void Shutdown();
+
+  // Reads the command line: logs every argument and applies "-action",
+  // "rx"/"ry" and our "-frames" N. Returns the action flag.
+  bool ParseCommandLine(const std::vector<std::string>& arguments);
+
+  bool QuitRequested = false;
+  ZAIni* Ini = nullptr;
+
+  // "-frames" N: quit after N frames (automated runs and benchmarks); 0 runs on.
+  int64_t FrameLimit = 0;
+  int64_t FramesRun = 0;
+
+private:
+  // One frame of the main loop inside its protected block.
+  void Frame();
+
+  TFormMain* FForm = nullptr;
+};
+
+extern ZOKApp* App;

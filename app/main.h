@@ -1,0 +1,43 @@
+#pragma once
+// The game window, FormMain: creates the engine root and the application,
+// runs the start-up timer and the main-loop timer, and routes the window's
+// close requests and typed characters.
+
+#include "sdl_window.h"
+#include "window_timer.h"
+
+#include <string>
+#include <vector>
+
+class TFormMain {
+public:
+  explicit TFormMain(std::vector<std::string> arguments);
+  ~TFormMain();
+
+  // The toolkit's message loop: runs until the window has closed.
+  void RunMessageLoop();
+  // Asks the window to close; it closes once the main loop has returned.
+  void Close();
+
+  void FormCreate();
+  void StartUpTimerTimer();
+  void TimerTimer();
+  bool FormCloseQuery();
+  void FormClose();
+  void FormKeyPress(char key);
+
+  SdlWindow Window;
+  TWindowTimer StartUpTimer{1, true};
+  TWindowTimer Timer{10, false};
+  const std::vector<std::string>& Arguments() const { return FArguments; }
+
+private:
+  void TryClose();
+
+  std::vector<std::string> FArguments;
+  bool FClosed = false;
+  bool FCloseWhenIdle = false;
+  bool FRunning = false;
+};
+
+extern TFormMain* FormMain;

@@ -1,0 +1,37 @@
+// Program entry of Tolvo: the program's full path and arguments go to the game
+// window, whose message loop runs until the window has closed.
+
+#include "main.h"
+#include "platform_dialog.h"
+
+#include <SDL.h>
+
+#include <exception>
+#include <filesystem>
+
+namespace {
+std::string ProgramPath(const char* argv0) {
+  std::error_code error;
+  const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::string(argv0) : exe.string();
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> arguments;
+  arguments.push_back(ProgramPath(argv[0]));
+  for (int i = 1; i < argc; ++i) {
+    arguments.emplace_back(argv[i]);
+  }
+  SDL_SetHint(SDL_HINT_APP_NAME, "Tolvo");
+  try {
+    TFormMain form(std::move(arguments));
+    FormMain = &form;
+    form.RunMessageLoop();
+    FormMain = nullptr;
+  } catch (const std::exception& e) {
+    PlatformDialog::ShowError("Tolvo", e.what());
+    return 1;
+  }
+  return 0;
+}

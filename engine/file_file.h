@@ -1,0 +1,75 @@
+#pragma once
+// One open file: a binary stream of little-endian values and length-prefixed
+// strings, or lines of text. Operating-system failures raise EZKFileError.
+
+#include "zok_object.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+struct ZKScript;
+
+class EZKFileError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+class ZOKFile : public ZOKObject {
+public:
+  static constexpr int32_t ModeClosed = -1;
+  static constexpr int32_t ModeBinary = 0;
+  static constexpr int32_t ModeText = 1;
+  static constexpr int32_t AccessRead = 0;
+  static constexpr int32_t AccessWrite = 1;
+
+  explicit ZOKFile(ZOKObject* owner);
+  ZOKFile(ZOKObject* owner, const std::string& path, int32_t mode, int32_t access);
+  ~ZOKFile() override;
+  const char* ClassName() const override { return "ZOKFile"; }
+
+  struct TSettings {
+    std::string FileName;
+    int32_t Mode = ModeClosed;
+    int32_t Access = AccessRead;
+    bool Append = false;
+  };
+
+  void Open(const std::string& path, int32_t mode, bool append, int32_t access);
+  void OpenRead(const std::string& path, int32_t mode) { Open(path, mode, false, AccessRead); }
+  void OpenWrite(const std::string& path, int32_t mode) { Open(path, mode, false, AccessWrite); }
+  void Close();
+  bool Eof();
+  bool IsOpen() const { return Settings.Mode != ModeClosed; }
+
+  std::string ReadString();
+  int32_t ReadInt();
+  uint16_t ReadWord();
+  uint8_t ReadByte();
+  void ReadBlock(void* buffer, size_t count);
+  void WriteString(const std::string& s);
+  void WriteInt(int32_t v);
+  void WriteBlock(const void* buffer, size_t count);
+
+  std::string ReadLine();
+  void WriteLine(const std::string& s);
+
+  void LoadScript(const std::string& path, ZKScript& script);
+
+  TSettings Settings;
+
+private:
+  struct TFileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+  };
+  void OpenHandle(const std::string& path, int32_t mode, bool append, int32_t access);
+  std::FILE* Handle() const;
+  void Fail(const std::string& what) const;
+
+  std::unique_ptr<std::FILE, TFileCloser> FHandle;
+};
+
+// Maps a name as the system writes it ("textures\objects\ball") to the host's form.
+std::string HostPath(const std::string& path);

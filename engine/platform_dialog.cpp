@@ -1,0 +1,34 @@
+#include "platform_dialog.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace PlatformDialog {
+
+namespace {
+std::function<void(const std::string&)>& Observer() {
+  static std::function<void(const std::string&)> observer;
+  return observer;
+}
+}  // namespace
+
+bool BoxesAllowed() {
+  const char* setting = std::getenv("TOLVO_ERROR_BOXES");
+  return setting == nullptr || std::strcmp(setting, "0") != 0;
+}
+
+void SetObserver(std::function<void(const std::string& text)> observer) { Observer() = std::move(observer); }
+
+void ShowError(const std::string& title, const std::string& text) {
+  if (Observer()) {
+    Observer()(text);
+  }
+  if (!BoxesAllowed()) {
+    return;
+  }
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr);
+}
+
+}  // namespace PlatformDialog

@@ -1,0 +1,16 @@
+#pragma once
+// The modal message box of the platform: a blocking dialog with an error icon,
+// the text and one OK button. Setting TOLVO_ERROR_BOXES=0 in the environment
+// turns the boxes off for automated runs (reports are still logged).
+
+#include <functional>
+#include <string>
+
+namespace PlatformDialog {
+bool BoxesAllowed();
+void ShowError(const std::string& title, const std::string& text);
+
+// Receives the text of every box the program asks for, shown or not; lets
+// automated checks see what a player would have been told.
+void SetObserver(std::function<void(const std::string& text)> observer);
+}

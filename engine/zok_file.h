@@ -1,0 +1,46 @@
+#pragma once
+// The program folder and the data folders below it: builds paths, checks
+// files for existence (reporting missing ones) and opens files.
+
+#include "file_file.h"
+#include "zok_object.h"
+
+#include <string>
+
+class ZOKFileSystem : public ZOKObject {
+public:
+  explicit ZOKFileSystem(ZOKObject* owner);
+  const char* ClassName() const override { return "ZOKFileSystem"; }
+
+  struct TPath {
+    std::string Program;
+    std::string Materials;
+    std::string Models;
+    std::string Music;
+    std::string Shaders;
+    std::string Sounds;
+    std::string Sprites;
+    std::string Textures;
+    std::string World;
+  };
+
+  void Initialize();
+  const std::string& ProgramFolder() const { return Path.Program; }
+  // Points the engine at another program folder (tests and tools); the folder
+  // is given in the host's form and ends with a separator.
+  void SetProgramFolder(const std::string& folder);
+
+  bool Exists(const std::string& path, bool report);
+  std::string MakePath(const std::string& name, const std::string& extension) const;
+  std::string RelativeName(const std::string& path, bool keepExtension) const;
+  static std::string FileNameOf(const std::string& path);
+
+  ZOKFile* OpenRead(const std::string& path, int32_t mode);
+  ZOKFile* OpenWrite(const std::string& path, int32_t mode);
+  ZOKFile* Open(const std::string& path, int32_t mode, bool append, int32_t access);
+
+  static bool IsSection(const std::string& line, const std::string& name);
+  static bool IsEmpty(const std::string& line) { return line.empty(); }
+
+  TPath Path;
+};

@@ -1,0 +1,123 @@
+#include "app_ini.h"
+
+#include "ini_file.h"
+#include "zok_convert.h"
+#include "zok_file.h"
+#include "zok_main.h"
+
+#include <optional>
+
+namespace {
+
+// An integer: decimal, or hexadecimal after "0x"; anything else reads as nothing.
+std::optional<int32_t> ParseInteger(const IniFile& file, const char* section, const char* key) {
+  const auto text = file.Read(section, key);
+  if (!text || text->empty()) {
+    return std::nullopt;
+  }
+  const std::string& s = *text;
+  const bool hex = s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X');
+  const bool decimal = s.find_first_of("$xX") == std::string::npos;
+  int64_t value = 0;
+  if ((hex || decimal) && ZOKConvert::TryStrToInt(s, value)) {
+    return static_cast<int32_t>(value);
+  }
+  return std::nullopt;
+}
+
+int32_t ReadInteger(const IniFile& file, const char* section, const char* key, int32_t fallback) {
+  return ParseInteger(file, section, key).value_or(fallback);
+}
+
+bool ReadFlag(const IniFile& file, const char* section, const char* key, bool fallback) {
+  const auto value = ParseInteger(file, section, key);
+  return value ? *value != 0 : fallback;
+}
+
+float ReadReal(const IniFile& file, const char* section, const char* key, float fallback) {
+  const auto text = file.Read(section, key);
+  double value = 0;
+  if (text && ZOKConvert::TryStrToDouble(*text, value)) {
+    return static_cast<float>(value);
+  }
+  return fallback;
+}
+
+std::string ReadText(const IniFile& file, const char* section, const char* key) {
+  std::string value = file.ReadString(section, key, "");
+  if (value.size() > 2047) {
+    value.resize(2047);
+  }
+  return value;
+}
+
+void ReadPlayer(const IniFile& file, const char* section, ZAIni::TPlayerKeys& player) {
+  player.PlayerName = ReadText(file, section, "PlayerName");
+  player.CPUName = ReadText(file, section, "CPUName");
+  player.TextToEnterGame = ReadText(file, section, "TextToEnterGame");
+  player.KeyUp = ReadInteger(file, section, "KeyUp", -1);
+  player.KeyDown = ReadInteger(file, section, "KeyDown", -1);
+  player.Joypad = ReadInteger(file, section, "Joypad", 0);
+}
+
+}  // namespace
+
+ZAIni::ZAIni(ZOKObject* owner) : ZOKObject(owner, "Ini") {}
+
+void ZAIni::Load(const std::string& name) {
+  const std::string path = Engine->FileSystem->MakePath(name, "ini");
+  IniFile file;
+  // A missing file is reported; the game then runs on the defaults rather than
+  // on a 0 x 0 window with no keys bound.
+  if (!Engine->FileSystem->Exists(path, true) || !file.LoadFromFile(HostPath(path))) {
+    ApplyDefaults();
+    return;
+  }
+  ReadAll(file);
+}
+
+void ZAIni::ApplyDefaults() { ReadAll(IniFile()); }
+
+void ZAIni::ReadAll(const IniFile& f) {
+  Width = ReadInteger(f, "DISPLAY", "Width", 640);
+  Height = ReadInteger(f, "DISPLAY", "Height", 480);
+  Hz = ReadInteger(f, "DISPLAY", "Hz", 60);
+  Fullscreen = ReadFlag(f, "DISPLAY", "Fullscreen", true);
+  VSync = ReadFlag(f, "DISPLAY", "VSync", true);
+  Gamma = ReadReal(f, "DISPLAY", "Gamma", 1.0f);
+  MotionBlur = ReadFlag(f, "DISPLAY", "MotionBlur", true);
+  MotionBlurFrames = ReadInteger(f, "DISPLAY", "MotionBlurFrames", 10);
+  Volume = ReadReal(f, "SOUND", "Volume", 1.0f);
+  BackgroundMusic = ReadFlag(f, "SOUND", "BackgroundMusic", true);
+  Accept = ReadInteger(f, "CONTROLS", "Accept", -1);
+  Cancel = ReadInteger(f, "CONTROLS", "Cancel", -1);
+  ReadPlayer(f, "PLAYER1", Player1);
+  ReadPlayer(f, "PLAYER2", Player2);
+  ColorR = ReadReal(f, "TOLVO", "ColorR", 1.0f);
+  ColorG = ReadReal(f, "TOLVO", "ColorG", 0.0f);
+  ColorB = ReadReal(f, "TOLVO", "ColorB", 1.0f);
+  MaxPaddleSpeed = ReadReal(f, "GAMEPLAY", "MaxPaddleSpeed", 400.0f);
+  HitZoneAngleDeviation = ReadReal(f, "GAMEPLAY", "HitZoneAngleDeviation", 0.4f);
+  TopSpinIntensity = ReadReal(f, "GAMEPLAY", "TopSpinIntensity", 0.18f);
+  BallStartSpeed = ReadReal(f, "GAMEPLAY", "BallStartSpeed", 400.0f);
+  BallSpeedUpTimer = ReadReal(f, "GAMEPLAY", "BallSpeedUpTimer", 1.0f);
+  BallSpeedUpIncrease = ReadReal(f, "GAMEPLAY", "BallSpeedUpIncrease", 25.0f);
+  BallSteepestAngleReflectFromBoard = ReadReal(f, "GAMEPLAY", "BallSteepestAngleReflectFromBoard", 0.0f);
+  BallSteepestAngleHitPaddle = ReadReal(f, "GAMEPLAY", "BallSteepestAngleHitPaddle", 30.0f);
+  BallMaximumAngularSpeed = ReadReal(f, "GAMEPLAY", "BallMaximumAngularSpeed", 500.0f);
+  BallAngularSpeedDecrease = ReadReal(f, "GAMEPLAY", "BallAngularSpeedDecrease", 10.0f);
+  PlayerTimeOutDuration = ReadReal(f, "GAMEPLAY", "PlayerTimeOutDuration", 10.0f);
+  PowerUpTimer = ReadReal(f, "GAMEPLAY", "PowerUpTimer", 13.0f);
+  MaximumPowerUpsPresent = ReadInteger(f, "GAMEPLAY", "MaximumPowerUpsPresent", 3);
+  SpawnPowerUpBombOnCrystals = ReadInteger(f, "GAMEPLAY", "SpawnPowerUpBombOnCrystals", 10);
+  PowerUpRandomCrystal = ReadInteger(f, "GAMEPLAY", "PowerUpRandomCrystal", 2);
+  PowerUpRandomConcave = ReadInteger(f, "GAMEPLAY", "PowerUpRandomConcave", 2);
+  PowerUpRandomPixel = ReadInteger(f, "GAMEPLAY", "PowerUpRandomPixel", 2);
+  PowerUpRandomFlowers = ReadInteger(f, "GAMEPLAY", "PowerUpRandomFlowers", 2);
+  PowerUpRandomSlowMotion = ReadInteger(f, "GAMEPLAY", "PowerUpRandomSlowMotion", 1);
+  PowerUpRandomBomb = ReadInteger(f, "GAMEPLAY", "PowerUpRandomBomb", 1);
+  PaddleInertiaIncreaseMultiplier = ReadReal(f, "GAMEPLAY", "PaddleInertiaIncreaseMultiplier", 3.5f);
+  PaddleInertiaDecrease = ReadReal(f, "GAMEPLAY", "PaddleInertiaDecrease", 300.0f);
+  CanDisplayMenu = ReadFlag(f, "MENU", "CanDisplayMenu", true);
+  CanQuit = ReadFlag(f, "MENU", "CanQuit", true);
+}

@@ -1,0 +1,85 @@
+#pragma once
+// Every setting of the game, read once at start-up from tolvo.ini in the
+// program folder and kept in memory; the rules read the values at the moment
+// of use, so a value changed in memory takes effect at once.
+
+#include "zok_object.h"
+
+#include <cstdint>
+#include <string>
+
+class IniFile;
+
+class ZAIni : public ZOKObject {
+public:
+  explicit ZAIni(ZOKObject* owner);
+  const char* ClassName() const override { return "ZAIni"; }
+
+  void Load(const std::string& name);
+  void LoadDefault() { Load("tolvo"); }
+  // Every key at its default, as a file without that key would give.
+  void ApplyDefaults();
+
+  struct TPlayerKeys {
+    std::string PlayerName;
+    std::string CPUName;
+    std::string TextToEnterGame;
+    int32_t KeyUp = 0;
+    int32_t KeyDown = 0;
+    int32_t Joypad = 0;
+  };
+
+  // DISPLAY
+  int32_t Width = 0;
+  int32_t Height = 0;
+  int32_t Hz = 0;
+  bool Fullscreen = false;
+  bool VSync = false;
+  float Gamma = 0;
+  bool MotionBlur = false;
+  int32_t MotionBlurFrames = 0;
+  // SOUND
+  float Volume = 0;
+  bool BackgroundMusic = false;
+  // CONTROLS
+  int32_t Accept = 0;
+  int32_t Cancel = 0;
+  // PLAYER1, PLAYER2
+  TPlayerKeys Player1;
+  TPlayerKeys Player2;
+  // TOLVO
+  float ColorR = 0;
+  float ColorG = 0;
+  float ColorB = 0;
+  // GAMEPLAY
+  float MaxPaddleSpeed = 0;
+  float HitZoneAngleDeviation = 0;
+  float TopSpinIntensity = 0;
+  float BallStartSpeed = 0;
+  float BallSpeedUpTimer = 0;
+  float BallSpeedUpIncrease = 0;
+  float BallSteepestAngleReflectFromBoard = 0;
+  float BallSteepestAngleHitPaddle = 0;
+  float BallMaximumAngularSpeed = 0;
+  float BallAngularSpeedDecrease = 0;
+  float PlayerTimeOutDuration = 0;
+  float PowerUpTimer = 0;
+  int32_t MaximumPowerUpsPresent = 0;
+  int32_t SpawnPowerUpBombOnCrystals = 0;
+  int32_t PowerUpRandomCrystal = 0;
+  int32_t PowerUpRandomConcave = 0;
+  int32_t PowerUpRandomPixel = 0;
+  int32_t PowerUpRandomFlowers = 0;
+  int32_t PowerUpRandomSlowMotion = 0;
+  int32_t PowerUpRandomBomb = 0;
+  float PaddleInertiaIncreaseMultiplier = 0;
+  float PaddleInertiaDecrease = 0;
+  // MENU
+  bool CanDisplayMenu = false;
+  bool CanQuit = false;
+
+  TPlayerKeys& Player(int32_t index) { return index == 0 ? Player1 : Player2; }
+
+private:
+  void ReadAll(const IniFile& file);
+};

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Sets up a fresh Debian 12 machine, builds everything with AddressSanitizer
+# and UndefinedBehaviorSanitizer, and runs every test through CTest inside a
+# virtual X display with Mesa's software renderer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+bash scripts/build.sh sanitize build-test
+
+export TOLVO_ERROR_BOXES=0
+export LIBGL_ALWAYS_SOFTWARE=1
+export QT_QPA_PLATFORM=offscreen
+export SDL_AUDIODRIVER=dummy
+xvfb-run -a -s "-screen 0 1280x1024x24" \
+  ctest --test-dir build-test --output-on-failure -j2 "$@"
