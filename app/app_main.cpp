@@ -37,6 +37,7 @@ void ZOKApp::Startup() {
   const bool action = ParseCommandLine(FForm != nullptr ? FForm->Arguments() : std::vector<std::string>{});
   (void)action;
 
+  // Window geometry from the settings (the command line may have changed them).
   if (FForm != nullptr) {
     SdlWindow& window = FForm->Window;
     window.SetClientSize(Ini->Width, Ini->Height);
@@ -49,6 +50,20 @@ void ZOKApp::Startup() {
     }
     window.Show();
   }
+
+  // Input devices.
+
+  // Sound system.
+
+  // GL device.
+
+  // Key bindings.
+
+  // Sound list.
+
+  // Game scene.
+
+  // Game start (menu, or a match at once with "-action").
 
   if (FForm != nullptr) {
     FForm->Timer.Enabled = true;
@@ -82,6 +97,7 @@ bool ZOKApp::ParseCommandLine(const std::vector<std::string>& arguments) {
 
 void ZOKApp::Frame() {
   Engine->Update();
+  // Input, game, sound and GL steps follow here as they come.
   ++FramesRun;
   if (FrameLimit > 0 && FramesRun >= FrameLimit) {
     QuitRequested = true;
