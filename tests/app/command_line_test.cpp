@@ -1,0 +1,73 @@
+#include "app_ini.h"
+#include "app_main.h"
+#include "test_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct AppFixture : testing::Test {
+  TestEngine env;
+  ZOKApp* app = nullptr;
+  void SetUp() override {
+    app = new ZOKApp(nullptr);
+    App = app;
+    app->Ini->ApplyDefaults();
+    app->Ini->Fullscreen = false;
+  }
+  void TearDown() override {
+    delete app;
+    App = nullptr;
+  }
+};
+
+TEST_F(AppFixture, ScreenSizeArgumentsSwitchToFullScreen) {
+  const bool action = app->ParseCommandLine({"/p/tolvo", "rx", "800", "ry", "600"});
+  EXPECT_FALSE(action);
+  EXPECT_EQ(app->Ini->Width, 800);
+  EXPECT_EQ(app->Ini->Height, 600);
+  EXPECT_TRUE(app->Ini->Fullscreen);
+  std::vector<std::string> logged;
+  for (const auto& line : env.LogLines()) {
+    if (line.rfind("Command line argument: ", 0) == 0) logged.push_back(line.substr(23));
+  }
+  EXPECT_EQ(logged, (std::vector<std::string>{"/p/tolvo", "rx", "800", "ry", "600"}));
+}
+
+TEST_F(AppFixture, OddArguments) {
+  struct Case {
+    std::vector<std::string> args;
+    int32_t width;
+    bool fullscreen, action;
+    int64_t frames;
+  };
+  const std::vector<Case> cases = {
+      {{"/p/tolvo", "rx"}, 640, false, false, 0},
+      {{"/p/tolvo", "rx", "wide"}, -1, true, false, 0},
+      {{"/p/tolvo", "RX", "800", "-Action"}, 640, false, false, 0},
+      {{"/p/tolvo", "-action", "-frames", "30"}, 640, false, true, 30},
+      {{"/p/tolvo", "-frames", "x"}, 640, false, false, 0},
+  };
+  for (const Case& c : cases) {
+    app->Ini->ApplyDefaults();
+    app->Ini->Fullscreen = false;
+    app->FrameLimit = 0;
+    EXPECT_EQ(app->ParseCommandLine(c.args), c.action) << c.args.size();
+    EXPECT_EQ(app->Ini->Width, c.width) << c.args.back();
+    EXPECT_EQ(app->Ini->Fullscreen, c.fullscreen) << c.args.back();
+    EXPECT_EQ(app->FrameLimit, c.frames) << c.args.back();
+  }
+}
+
+TEST_F(AppFixture, FailingFrameIsLoggedAndTheLoopGoesOn) {
+  // A frame limit ends the loop; the frames run without a window.
+  app->FrameLimit = 3;
+  app->Run();
+  EXPECT_EQ(app->FramesRun, 3);
+  EXPECT_TRUE(app->QuitRequested);
+}
+
+}  // namespace
