@@ -254,7 +254,7 @@ int main(int argc, char** argv) {
   };
   for (const Effect& e : effects) {
     Signal s = e.make();
-    FadeEnds(s, 0.002, 0.02);
+    FadeEnds(s, 0.003, 0.02);
     MatchLevel(s, e.levelDb, -1.0);
     const std::string path = std::string(argv[1]) + "/" + e.name + ".wav";
     if (!WriteWav(path, {&s})) {

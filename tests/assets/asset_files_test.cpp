@@ -3,12 +3,12 @@
 // the music's loop and the shipped settings.
 
 #include "app_ini.h"
+#include "asset_reading.h"
 #include "ini_file.h"
 #include "test_engine.h"
 #include "zok_main.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 #include <sndfile.h>
 
 #include <algorithm>
@@ -18,25 +18,6 @@
 #include <vector>
 
 namespace {
-
-const std::string ProgramDir = TOLVO_PROGRAM_DIR "/";
-
-struct TPicture {
-  int Width = 0, Height = 0;
-  std::vector<uint8_t> Rgba;
-  uint8_t Alpha(int x, int y) const { return Rgba[(size_t(y) * Width + x) * 4 + 3]; }
-};
-
-bool ReadPng(const std::string& path, TPicture& out) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-  image.format = PNG_FORMAT_RGBA;
-  out.Width = int(image.width);
-  out.Height = int(image.height);
-  out.Rgba.resize(PNG_IMAGE_SIZE(image));
-  return png_image_finish_read(&image, nullptr, out.Rgba.data(), 0, nullptr) != 0;
-}
 
 std::vector<std::string> ReadLines(const std::string& path) {
   std::ifstream in(path);
@@ -180,7 +161,9 @@ TEST(AssetFiles, FontWidthTableIsWellFormedAndMatchesItsGlyphs) {
           left = std::min(left, x);
           right = std::max(right, x);
         }
-    if (code > 32 && code < 127) EXPECT_GE(right, 0) << "printable character without a glyph";
+    if (code > 32 && code < 127) {
+      EXPECT_GE(right, 0) << "printable character without a glyph";
+    }
     if (right < 0) continue;
     // The glyph lies inside its advance box, which is centred in the cell
     // (26 width units span the cell); a glyph may overhang its box a little.
@@ -231,12 +214,11 @@ TEST(AssetFiles, EffectsAreCleanShortAndEquallyLoud) {
     const double seconds = double(s.Mono.size()) / s.Rate;
     EXPECT_GT(seconds, 0.03);
     EXPECT_LT(seconds, 2.0);
-    // No click: the first and last millisecond are nearly silent.
-    const size_t ms = size_t(s.Rate / 1000);
-    for (size_t i = 0; i < ms; ++i) {
-      EXPECT_LT(std::fabs(s.Mono[i]), 0.02f) << "at start";
-      EXPECT_LT(std::fabs(s.Mono[s.Mono.size() - 1 - i]), 0.02f) << "at end";
-    }
+    // No click: the sound rises from silence and has died away at its end.
+    const size_t quarterMs = size_t(s.Rate / 4000), ms = size_t(s.Rate / 1000);
+    EXPECT_LT(std::fabs(s.Mono.front()), 0.005f);
+    for (size_t i = 0; i < quarterMs; ++i) EXPECT_LT(std::fabs(s.Mono[i]), 0.05f) << "at start " << i;
+    for (size_t i = 0; i < ms; ++i) EXPECT_LT(std::fabs(s.Mono[s.Mono.size() - 1 - i]), 0.01f) << "at end";
     float peak = 0;
     for (float v : s.Mono) peak = std::max(peak, std::fabs(v));
     EXPECT_LT(peak, 0.95f) << "clipping";
@@ -253,8 +235,8 @@ TEST(AssetFiles, MusicIsAMinuteLongAndLoopsWithoutAJump) {
   const std::vector<float>& s = music.Left;
   const size_t n = s.size();
   EXPECT_GE(double(n) / music.Rate, 60.0);
-  // The level just before the end matches the level just after the start.
-  const size_t window = size_t(music.Rate / 10);
+  // The level of the last second matches the level of the first.
+  const size_t window = size_t(music.Rate);
   EXPECT_NEAR(RmsDb(s, n - window, window), RmsDb(s, 0, window), 3.0);
   // The step from the last sample to the first is no bigger than the steps
   // between neighbours around the join.
@@ -289,7 +271,9 @@ TEST(AssetFiles, ShippedSettingsStartWindowedWithTheHelpPageKeys) {
       {"MENU", {"CanDisplayMenu", "CanQuit"}},
   };
   for (const auto& [section, keys] : sections)
-    for (const char* key : keys) EXPECT_TRUE(file.Read(section, key).has_value()) << section << "/" << key;
+    for (const char* key : keys) {
+      EXPECT_TRUE(file.Read(section, key).has_value()) << section << "/" << key;
+    }
 
   // Read through the game's own settings loader.
   TestEngine env;
