@@ -1,0 +1,266 @@
+#include "config_form.h"
+
+#include "config_keys.h"
+#include "ini_file.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr int kClientWidth = 368;
+constexpr int kClientHeight = 512;
+constexpr int kNumberBoxWidth = 72;
+
+// Texts of the file are single-byte strings, as the game reads them; Latin-1
+// maps every byte to one character and back, so no text is altered by a save.
+QString FromFile(const std::string& text) { return QString::fromLatin1(text.data(), qsizetype(text.size())); }
+std::string ToFile(const QString& text) { return text.toLatin1().toStdString(); }
+
+bool BoxesAllowed() {
+  const char* setting = std::getenv("TOLVO_ERROR_BOXES");
+  return setting == nullptr || std::strcmp(setting, "0") != 0;
+}
+
+QWidget* NewPage(QTabWidget* tabs, const char* caption) {
+  auto* page = new QWidget(tabs);
+  auto* layout = new QVBoxLayout(page);
+  layout->addStretch(1);
+  tabs->addTab(page, QString::fromLatin1(caption));
+  return page;
+}
+
+// The page of the given caption in tabs, made on first use so that pages
+// appear in the order of the keys.
+QWidget* PageOf(QTabWidget* tabs, const char* caption) {
+  for (int i = 0; i < tabs->count(); ++i) {
+    if (tabs->tabText(i) == QLatin1String(caption)) {
+      return tabs->widget(i);
+    }
+  }
+  return NewPage(tabs, caption);
+}
+
+// Adds a group box to a page, above the page's closing stretch.
+QGridLayout* NewGroup(QWidget* page, const char* caption) {
+  auto* box = new QGroupBox(QString::fromLatin1(caption), page);
+  auto* grid = new QGridLayout(box);
+  grid->setColumnStretch(0, 1);
+  auto* pageLayout = static_cast<QVBoxLayout*>(page->layout());
+  pageLayout->insertWidget(pageLayout->count() - 1, box);
+  return grid;
+}
+
+QLabel* NewStaticText(QGridLayout* grid, const QString& text) {
+  auto* label = new QLabel(text);
+  label->setWordWrap(true);
+  grid->addWidget(label, grid->rowCount(), 0, 1, 3);
+  return label;
+}
+
+}  // namespace
+
+TFormMain::TFormMain(std::string settingsPath, QWidget* parent)
+    : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                          Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      FSettingsPath(std::move(settingsPath)) {
+  setObjectName(QStringLiteral("FormMain"));
+  setWindowTitle(QStringLiteral("Tolvo Configuration Tool"));
+  QFont font(QStringLiteral("MS Sans Serif"), 8);
+  font.setStyleHint(QFont::SansSerif);
+  setFont(font);
+  setFixedSize(kClientWidth, kClientHeight);
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    move(screen->availableGeometry().center() - rect().center());
+  }
+  BuildControls();
+  FormCreate();
+}
+
+void TFormMain::BuildControls() {
+  auto* formLayout = new QVBoxLayout(this);
+  FPageControl = new QTabWidget(this);
+  FPageControl->setObjectName(QStringLiteral("PageControl"));
+  FPageControl->setUsesScrollButtons(true);
+  formLayout->addWidget(FPageControl, 1);
+  QTabWidget* gameplayTabs = nullptr;
+
+  QGridLayout* grid = nullptr;
+  QGridLayout* motionBlurGroup = nullptr;
+  const TConfigKey* previous = nullptr;
+  for (const TConfigKey& key : ConfigKeys()) {
+    const bool newGroup = previous == nullptr || std::strcmp(previous->Page, key.Page) != 0 ||
+                          std::strcmp(previous->SubPage, key.SubPage) != 0 ||
+                          std::strcmp(previous->Group, key.Group) != 0;
+    previous = &key;
+    if (newGroup) {
+      QWidget* page = PageOf(FPageControl, key.Page);
+      if (key.SubPage[0] != '\0') {
+        if (gameplayTabs == nullptr) {
+          gameplayTabs = new QTabWidget(page);
+          gameplayTabs->setObjectName(QStringLiteral("PageControl1"));
+          auto* pageLayout = static_cast<QVBoxLayout*>(page->layout());
+          pageLayout->insertWidget(0, gameplayTabs, 1);
+        }
+        page = PageOf(gameplayTabs, key.SubPage);
+      }
+      grid = NewGroup(page, key.Group);
+      if (std::strcmp(key.Group, "Motion Blur") == 0) {
+        motionBlurGroup = grid;
+      }
+    }
+
+    auto* label = new QLabel(QString::fromLatin1(key.Caption));
+    if (key.LabelName[0] != '\0') {
+      label->setObjectName(QString::fromLatin1(key.LabelName));
+    }
+    QWidget* control = nullptr;
+    if (key.Kind == TKeyKind::Flag) {
+      control = new QCheckBox();
+    } else {
+      auto* edit = new QLineEdit();
+      if (key.Kind != TKeyKind::Text) {
+        edit->setFixedWidth(kNumberBoxWidth);
+      }
+      control = edit;
+    }
+    control->setObjectName(QString::fromLatin1(key.Control));
+    label->setBuddy(control);
+    const int row = grid->rowCount();
+    if (key.Wide) {
+      grid->addWidget(label, row, 0, 1, 3);
+      grid->addWidget(control, row + 1, 0, 1, 3);
+    } else {
+      grid->addWidget(label, row, 0);
+      grid->addWidget(control, row, 1, 1, key.Note[0] != '\0' ? 1 : 2);
+      if (key.Note[0] != '\0') {
+        grid->addWidget(new QLabel(QString::fromLatin1(key.Note)), row, 2);
+      }
+    }
+    FControls.push_back(control);
+  }
+
+  if (motionBlurGroup != nullptr) {
+    NewStaticText(motionBlurGroup, QStringLiteral("Note: Motion Blur needs a lot of memory on the GPU."));
+    NewStaticText(motionBlurGroup, QStringLiteral("Amount of memory needed for Motion Blur in current settings "
+                                                  "(Resolution * Number of Frames):"));
+    FLMotionBlurRAM = NewStaticText(motionBlurGroup, QString());
+    FLMotionBlurRAM->setObjectName(QStringLiteral("LMotionBlurRAM"));
+    FLMotionBlurRAM->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  }
+
+  auto* button = new QPushButton(QStringLiteral("Save and Quit"), this);
+  button->setObjectName(QStringLiteral("BtnSaveAndQuit"));
+  formLayout->addWidget(button);
+
+  FEWidth = findChild<QLineEdit*>(QStringLiteral("EWidth"));
+  FEHeight = findChild<QLineEdit*>(QStringLiteral("EHeight"));
+  FEHz = findChild<QLineEdit*>(QStringLiteral("EHz"));
+  FEStoredFrames = findChild<QLineEdit*>(QStringLiteral("EStoredFrames"));
+  FCBFullScreen = findChild<QCheckBox*>(QStringLiteral("CBFullScreen"));
+  FCBMotionBlur = findChild<QCheckBox*>(QStringLiteral("CBMotionBlur"));
+  FLHz = findChild<QLabel*>(QStringLiteral("LHz"));
+  FLStoredFrames = findChild<QLabel*>(QStringLiteral("LStoredFrames"));
+
+  // Check boxes report programmatic changes too, so loading runs the rule.
+  for (QLineEdit* edit : {FEWidth, FEHeight, FEStoredFrames}) {
+    connect(edit, &QLineEdit::textChanged, this, [this] { CBFullScreenClick(); });
+  }
+  for (QCheckBox* box : {FCBFullScreen, FCBMotionBlur}) {
+    connect(box, &QCheckBox::toggled, this, [this] { CBFullScreenClick(); });
+  }
+  connect(button, &QPushButton::clicked, this, [this] { BtnSaveAndQuitClick(); });
+}
+
+QWidget* TFormMain::ControlOf(const TConfigKey& key) const {
+  return FControls[static_cast<size_t>(&key - ConfigKeys().data())];
+}
+
+void TFormMain::FormCreate() {
+  // Conversions of this program never depend on the user's number format;
+  // this keeps any Qt conversion that consults the default locale on ".".
+  QLocale::setDefault(QLocale::c());
+  Load();
+}
+
+void TFormMain::Load() {
+  IniFile file;
+  file.LoadFromFile(FSettingsPath);  // a missing file shows the defaults
+  for (const TConfigKey& key : ConfigKeys()) {
+    const std::string value = ConfigValues::LoadValue(file, key);
+    QWidget* control = ControlOf(key);
+    if (key.Kind == TKeyKind::Flag) {
+      static_cast<QCheckBox*>(control)->setChecked(value == "1");
+    } else {
+      static_cast<QLineEdit*>(control)->setText(FromFile(value));
+    }
+  }
+  CBFullScreenClick();
+}
+
+void TFormMain::CBFullScreenClick() {
+  // Runs while the controls are still being made, before every box exists.
+  if (FLMotionBlurRAM == nullptr) {
+    return;
+  }
+  const bool fullscreen = FCBFullScreen->isChecked();
+  FLHz->setEnabled(fullscreen);
+  FEHz->setEnabled(fullscreen);
+  const bool motionBlur = FCBMotionBlur->isChecked();
+  FLStoredFrames->setEnabled(motionBlur);
+  FEStoredFrames->setEnabled(motionBlur);
+  const int32_t bytes = motionBlur ? ConfigValues::MotionBlurMemory(ToFile(FEWidth->text()), ToFile(FEHeight->text()),
+                                                                    ToFile(FEStoredFrames->text()))
+                                   : 0;
+  FLMotionBlurRAM->setText(FromFile(std::to_string(bytes) + " Byte"));
+}
+
+bool TFormMain::Save() {
+  // Read the file again so that keys Config does not know stay as they are.
+  IniFile file;
+  file.LoadFromFile(FSettingsPath);
+  for (const TConfigKey& key : ConfigKeys()) {
+    const QWidget* control = ControlOf(key);
+    const std::string shown = key.Kind == TKeyKind::Flag
+                                  ? (static_cast<const QCheckBox*>(control)->isChecked() ? "1" : "0")
+                                  : ToFile(static_cast<const QLineEdit*>(control)->text());
+    file.Write(key.Section, key.Key, ConfigValues::SaveValue(key, shown));
+  }
+  std::string error;
+  if (!file.SaveAtomically(FSettingsPath, error)) {
+    ShowError(QStringLiteral("The settings were not saved.\n\n") + FromFile(error));
+    return false;
+  }
+  return true;
+}
+
+void TFormMain::BtnSaveAndQuitClick() {
+  if (Save()) {
+    close();
+  }
+}
+
+void TFormMain::ShowError(const QString& text) {
+  if (FErrorBox) {
+    FErrorBox(text);
+  } else if (BoxesAllowed()) {
+    QMessageBox::critical(this, windowTitle(), text);
+  } else {
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+  }
+}
