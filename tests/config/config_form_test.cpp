@@ -1,0 +1,408 @@
+// Config's dialog: layout, loading, the update rule, saving and the failure of
+// a save, on the offscreen platform with the file in a fresh temporary folder.
+
+#include "config_form.h"
+#include "config_keys.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+QLineEdit* Edit(const TFormMain& form, const char* name) {
+  auto* edit = form.findChild<QLineEdit*>(QString::fromLatin1(name));
+  if (edit == nullptr) qFatal("no edit box %s", name);
+  return edit;
+}
+
+QCheckBox* Box(const TFormMain& form, const char* name) {
+  auto* box = form.findChild<QCheckBox*>(QString::fromLatin1(name));
+  if (box == nullptr) qFatal("no check box %s", name);
+  return box;
+}
+
+// What a control shows, check boxes as "1" or "0".
+QString Shown(const TFormMain& form, const char* name) {
+  if (auto* box = form.findChild<QCheckBox*>(QString::fromLatin1(name))) {
+    return box->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+  }
+  return Edit(form, name)->text();
+}
+
+void SetShown(const TFormMain& form, const char* name, const QString& value) {
+  if (auto* box = form.findChild<QCheckBox*>(QString::fromLatin1(name))) {
+    box->setChecked(value == QLatin1String("1"));
+  } else {
+    Edit(form, name)->setText(value);
+  }
+}
+
+QStringList TabCaptions(const QTabWidget* tabs) {
+  QStringList captions;
+  for (int i = 0; i < tabs->count(); ++i) captions << tabs->tabText(i);
+  return captions;
+}
+
+// The value of key in section as written, by a plain scan of the text.
+std::string WrittenValue(const std::string& text, const std::string& section, const std::string& key) {
+  std::istringstream in(text);
+  std::string line, current;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() > 1 && line.front() == '[') {
+      current = line.substr(1, line.size() - 2);
+    } else if (current == section && line.rfind(key + "=", 0) == 0) {
+      return line.substr(key.size() + 1);
+    }
+  }
+  return "<missing>";
+}
+
+const char* kDefaultFile =
+    "[DISPLAY]\nWidth=640\nHeight=480\nFullscreen=1\nHz=60\nVSync=1\nGamma=1.00\nMotionBlur=1\nMotionBlurFrames=10\n"
+    "\n[SOUND]\nVolume=1.00\nBackgroundMusic=1\n"
+    "\n[PLAYER1]\nJoypad=0\nKeyUp=0\nKeyDown=0\nPlayerName=Player 1\nCPUName=CPU 1\n"
+    "TextToEnterGame=Move joystick to enter game\n"
+    "\n[PLAYER2]\nJoypad=0\nKeyUp=0\nKeyDown=0\nPlayerName=Player 2\nCPUName=CPU 2\n"
+    "TextToEnterGame=Move joystick to enter game\n"
+    "\n[CONTROLS]\nAccept=0\nCancel=0\n"
+    "\n[GAMEPLAY]\nMaxPaddleSpeed=300.00\nPaddleInertiaIncreaseMultiplier=3.50\nPaddleInertiaDecrease=300.00\n"
+    "TopSpinIntensity=0.18\nHitZoneAngleDeviation=0.40\nBallStartSpeed=400.00\nBallSpeedUpTimer=1.00\n"
+    "BallSpeedUpIncrease=12.00\nBallMaximumAngularSpeed=500.00\nBallAngularSpeedDecrease=10.00\n"
+    "PowerUpTimer=13.00\nMaximumPowerUpsPresent=3\nSpawnPowerUpBombOnCrystals=10\nPowerUpRandomCrystal=2\n"
+    "PowerUpRandomConcave=2\nPowerUpRandomPixel=2\nPowerUpRandomFlowers=2\nPowerUpRandomSlowMotion=1\n"
+    "PowerUpRandomBomb=1\nPlayerTimeOutDuration=15.00\n"
+    "\n[MENU]\nCanDisplayMenu=1\nCanQuit=1\n"
+    "\n[TOLVO]\nColorR=1.00\nColorG=0.00\nColorB=0.60\n";
+
+}  // namespace
+
+class ConfigFormTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<QTemporaryDir> FFolder;
+  std::string FPath;
+
+  std::unique_ptr<TFormMain> NewForm(QStringList* errors = nullptr) {
+    auto form = std::make_unique<TFormMain>(FPath);
+    form->SetErrorBox([errors](const QString& text) {
+      if (errors != nullptr) {
+        *errors << text;
+      } else {
+        QFAIL(qPrintable("unexpected error box: " + text));
+      }
+    });
+    return form;
+  }
+
+private slots:
+  void init() {
+    FFolder = std::make_unique<QTemporaryDir>();
+    QVERIFY(FFolder->isValid());
+    FPath = FFolder->filePath(QStringLiteral("tolvo.ini")).toStdString();
+  }
+
+  void cleanup() {
+    std::filesystem::permissions(FFolder->path().toStdString(), std::filesystem::perms::owner_all);
+    FFolder.reset();
+  }
+
+  void theDialogHasItsPagesGroupsAndControls() {
+    const auto form = NewForm();
+    QCOMPARE(form->objectName(), QStringLiteral("FormMain"));
+    QCOMPARE(form->windowTitle(), QStringLiteral("Tolvo Configuration Tool"));
+    QCOMPARE(form->size(), QSize(368, 512));
+    QCOMPARE(form->minimumSize(), form->maximumSize());
+
+    const auto* pages = form->findChild<QTabWidget*>(QStringLiteral("PageControl"));
+    const auto* gameplay = form->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+    QVERIFY(pages != nullptr && gameplay != nullptr);
+    QCOMPARE(TabCaptions(pages), QStringList({"Display", "Sound", "Controls", "Player Settings", "Gameplay",
+                                              "Menu Access", "Style"}));
+    QCOMPARE(TabCaptions(gameplay), QStringList({"Paddles", "Ball", "PowerUps", "Demo Mode"}));
+    QVERIFY(pages->widget(4)->isAncestorOf(gameplay));
+
+    // Every control sits in its group box next to a label with its caption.
+    for (const TConfigKey& key : ConfigKeys()) {
+      const auto* control = form->findChild<QWidget*>(QString::fromLatin1(key.Control));
+      QVERIFY2(control != nullptr, key.Control);
+      const auto* group = qobject_cast<const QGroupBox*>(control->parentWidget());
+      QVERIFY2(group != nullptr && group->title() == QLatin1String(key.Group), key.Control);
+      bool labelled = false;
+      for (const QLabel* label : group->findChildren<QLabel*>()) {
+        labelled = labelled || (label->buddy() == control && label->text() == QLatin1String(key.Caption));
+      }
+      QVERIFY2(labelled, key.Control);
+    }
+    const auto* button = form->findChild<QPushButton*>(QStringLiteral("BtnSaveAndQuit"));
+    QVERIFY(button != nullptr);
+    QCOMPARE(button->text(), QStringLiteral("Save and Quit"));
+  }
+
+  void withoutAFileShowsTheDefaultsAndSaveAndQuitWritesThem() {
+    const auto form = NewForm();
+    QCOMPARE(Shown(*form, "EWidth"), QStringLiteral("640"));
+    QCOMPARE(Shown(*form, "CBFullScreen"), QStringLiteral("1"));
+    QCOMPARE(Shown(*form, "EMaxPaddleSpeed"), QStringLiteral("300.00"));
+    QCOMPARE(Shown(*form, "ETolvoBlue"), QStringLiteral("0.60"));
+    QCOMPARE(Shown(*form, "EPlayer2CPUName"), QStringLiteral("CPU 2"));
+    QCOMPARE(form->findChild<QLabel*>(QStringLiteral("LMotionBlurRAM"))->text(), QStringLiteral("12288000 Byte"));
+
+    form->show();
+    QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("BtnSaveAndQuit")), Qt::LeftButton);
+    QVERIFY(!form->isVisible());
+    QCOMPARE(ReadBytes(FPath), std::string(kDefaultFile));
+  }
+
+  // The file is read as the game reads it; what does not parse shows the default.
+  void loadsValuesAsTheGameReadsThem_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("names match without case") << "[display]\nwidth=1024\n" << "EWidth" << "1024";
+    QTest::newRow("hexadecimal key code") << "[PLAYER1]\nKeyUp=0xC8\n" << "EPlayer1Up" << "200";
+    QTest::newRow("integer out of range") << "[DISPLAY]\nHeight=4294967296\n" << "EHeight" << "480";
+    QTest::newRow("flag 2 is on") << "[DISPLAY]\nFullscreen=2\n" << "CBFullScreen" << "1";
+    QTest::newRow("flag 0 is off") << "[MENU]\nCanQuit=0\n" << "CBCanQuit" << "0";
+    QTest::newRow("flag word") << "[DISPLAY]\nVSync=no\n" << "CBVSync" << "1";
+    QTest::newRow("real rounded to two") << "[SOUND]\nVolume=0.257\n" << "EVolume" << "0.26";
+    QTest::newRow("real with exponent") << "[GAMEPLAY]\nBallStartSpeed=2.5e2\n" << "EBallStartSpeed" << "250.00";
+    QTest::newRow("real with comma") << "[SOUND]\nVolume=0,5\n" << "EVolume" << "1.00";
+    QTest::newRow("real letters") << "[TOLVO]\nColorB=abc\n" << "ETolvoBlue" << "0.60";
+    QTest::newRow("real empty") << "[TOLVO]\nColorB=\n" << "ETolvoBlue" << "0.60";
+    QTest::newRow("empty text stays empty") << "[PLAYER1]\nPlayerName=\n" << "EPlayer1PlayerName" << "";
+    QTest::newRow("text trimmed") << "[PLAYER2]\nCPUName=  Deep Blue  \n" << "EPlayer2CPUName" << "Deep Blue";
+  }
+
+  void loadsValuesAsTheGameReadsThem() {
+    QFETCH(QString, file);
+    QFETCH(QString, control);
+    QFETCH(QString, shown);
+    WriteBytes(FPath, file.toStdString());
+    const auto form = NewForm();
+    QCOMPARE(Shown(*form, qPrintable(control)), shown);
+  }
+
+  void updateRuleEnablesBoxesAndEstimatesMemory_data() {
+    QTest::addColumn<QString>("width");
+    QTest::addColumn<QString>("height");
+    QTest::addColumn<QString>("frames");
+    QTest::addColumn<bool>("fullscreen");
+    QTest::addColumn<bool>("motionBlur");
+    QTest::addColumn<QString>("estimate");
+    QTest::newRow("1024x768, 10 frames") << "1024" << "768" << "10" << true << true << "31457280 Byte";
+    QTest::newRow("motion blur off") << "1024" << "768" << "10" << true << false << "0 Byte";
+    QTest::newRow("width not a number") << "abc" << "768" << "10" << true << true << "0 Byte";
+    QTest::newRow("windowed") << "800" << "600" << "1" << false << true << "1920000 Byte";
+    // 1920 * 1200 * 300 * 4 = 2764800000 does not fit in 32 signed bits.
+    QTest::newRow("product wraps around") << "1920" << "1200" << "300" << true << true << "-1530167296 Byte";
+  }
+
+  void updateRuleEnablesBoxesAndEstimatesMemory() {
+    QFETCH(QString, width);
+    QFETCH(QString, height);
+    QFETCH(QString, frames);
+    QFETCH(bool, fullscreen);
+    QFETCH(bool, motionBlur);
+    QFETCH(QString, estimate);
+    const auto form = NewForm();
+    // Typing and clicking run the rule: set each input after the check boxes.
+    Box(*form, "CBFullScreen")->setChecked(fullscreen);
+    Box(*form, "CBMotionBlur")->setChecked(motionBlur);
+    Edit(*form, "EWidth")->setText(width);
+    Edit(*form, "EHeight")->setText(height);
+    Edit(*form, "EStoredFrames")->setText(frames);
+    Edit(*form, "EHz")->setText(QStringLiteral("75"));
+
+    QCOMPARE(form->findChild<QLabel*>(QStringLiteral("LMotionBlurRAM"))->text(), estimate);
+    QCOMPARE(form->findChild<QLabel*>(QStringLiteral("LHz"))->isEnabled(), fullscreen);
+    QCOMPARE(Edit(*form, "EHz")->isEnabled(), fullscreen);
+    QCOMPARE(form->findChild<QLabel*>(QStringLiteral("LStoredFrames"))->isEnabled(), motionBlur);
+    QCOMPARE(Edit(*form, "EStoredFrames")->isEnabled(), motionBlur);
+
+    // Greyed-out boxes are saved all the same.
+    QVERIFY(form->Save());
+    const std::string text = ReadBytes(FPath);
+    QCOMPARE(WrittenValue(text, "DISPLAY", "Hz"), std::string("75"));
+    QCOMPARE(WrittenValue(text, "DISPLAY", "Fullscreen"), std::string(fullscreen ? "1" : "0"));
+    QCOMPARE(WrittenValue(text, "DISPLAY", "MotionBlurFrames"), frames.toStdString());
+  }
+
+  // Unreadable numbers become 0; reals are written with two decimals.
+  void savesTheTextOfTheBoxes_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("empty width") << "EWidth" << "" << "DISPLAY" << "Width" << "0";
+    QTest::newRow("width letters") << "EWidth" << "wide" << "DISPLAY" << "Width" << "0";
+    QTest::newRow("width with blanks") << "EWidth" << " 800 " << "DISPLAY" << "Width" << "800";
+    QTest::newRow("negative key code") << "EMenuAccept" << "-1" << "CONTROLS" << "Accept" << "-1";
+    QTest::newRow("hexadecimal key code") << "EPlayer2Down" << "0xD0" << "PLAYER2" << "KeyDown" << "208";
+    QTest::newRow("integer too large") << "EHeight" << "2147483648" << "DISPLAY" << "Height" << "0";
+    QTest::newRow("real below a hundredth") << "EGamma" << "0.003" << "DISPLAY" << "Gamma" << "0.00";
+    QTest::newRow("real rounded") << "EGamma" << "1.256" << "DISPLAY" << "Gamma" << "1.26";
+    QTest::newRow("negative real") << "ETopSpinIntensity" << "-0.5" << "GAMEPLAY" << "TopSpinIntensity" << "-0.50";
+    QTest::newRow("real exponent") << "EVolume" << "5e-1" << "SOUND" << "Volume" << "0.50";
+    QTest::newRow("real with comma") << "EVolume" << "0,5" << "SOUND" << "Volume" << "0.00";
+    QTest::newRow("real infinity") << "EMaxPaddleSpeed" << "inf" << "GAMEPLAY" << "MaxPaddleSpeed" << "0.00";
+    QTest::newRow("empty real") << "ETolvoRed" << "" << "TOLVO" << "ColorR" << "0.00";
+    QTest::newRow("text unchanged") << "EPlayer1PlayerName" << "A = B; [x]" << "PLAYER1" << "PlayerName"
+                                    << "A = B; [x]";
+  }
+
+  void savesTheTextOfTheBoxes() {
+    QFETCH(QString, control);
+    QFETCH(QString, typed);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, written);
+    const auto form = NewForm();
+    Edit(*form, qPrintable(control))->setText(typed);
+    QVERIFY(form->Save());
+    QCOMPARE(WrittenValue(ReadBytes(FPath), section.toStdString(), key.toStdString()), written.toStdString());
+  }
+
+  void everyKeySurvivesSaveAndLoad() {
+    // A value for every key that differs from its default.
+    QStringList values;
+    int n = 0;
+    for (const TConfigKey& key : ConfigKeys()) {
+      ++n;
+      switch (key.Kind) {
+        case TKeyKind::Int: values << QString::number(100 + n); break;
+        case TKeyKind::Real: values << QString::number(n) + QStringLiteral(".25"); break;
+        case TKeyKind::Text: values << QStringLiteral("Text %1 \xe9").arg(n); break;
+        case TKeyKind::Flag: values << (QLatin1String(key.Default) == QLatin1String("1") ? "0" : "1"); break;
+      }
+    }
+    {
+      const auto form = NewForm();
+      for (size_t i = 0; i < ConfigKeys().size(); ++i) {
+        SetShown(*form, ConfigKeys()[i].Control, values[qsizetype(i)]);
+      }
+      QVERIFY(form->Save());
+    }
+    const auto reopened = NewForm();
+    for (size_t i = 0; i < ConfigKeys().size(); ++i) {
+      QCOMPARE(Shown(*reopened, ConfigKeys()[i].Control), values[qsizetype(i)]);
+    }
+    // Texts are single bytes in the file, as the game reads them.
+    QCOMPARE(WrittenValue(ReadBytes(FPath), "PLAYER1", "PlayerName"), std::string("Text 17 \xe9"));
+  }
+
+  void keepsCommentsAndUnknownKeys() {
+    const std::string original =
+        "; Tolvo settings\r\n"
+        "[DISPLAY]\r\n"
+        "Width=1024\r\n"
+        "Monitor=2\r\n"
+        "\r\n"
+        "[GAMEPLAY]\r\n"
+        "BallSteepestAngleHitPaddle=45\r\n"
+        "; tuned by hand\r\n"
+        "\r\n"
+        "[EXTRA]\r\n"
+        "Anything=goes\r\n";
+    WriteBytes(FPath, original);
+    const auto form = NewForm();
+    Edit(*form, "EWidth")->setText(QStringLiteral("800"));
+    QVERIFY(form->Save());
+
+    const std::string saved = ReadBytes(FPath);
+    // Each original line is still there, in its order, with Width changed in place.
+    std::istringstream before(original), after(saved);
+    std::string expected, line;
+    size_t afterLines = 0;
+    while (std::getline(before, expected)) {
+      if (expected == "Width=1024\r") expected = "Width=800\r";
+      bool found = false;
+      while (!found && std::getline(after, line)) {
+        ++afterLines;
+        found = line == expected;
+      }
+      QVERIFY2(found, expected.c_str());
+    }
+    QCOMPARE(saved.find("Width=1024"), std::string::npos);
+    QCOMPARE(WrittenValue(saved, "GAMEPLAY", "PlayerTimeOutDuration"), std::string("15.00"));
+    QVERIFY(saved.find("\r\n") != std::string::npos && saved.find("\n\n") == std::string::npos);
+  }
+
+  void aDecimalCommaLocaleStillWritesPoints() {
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    WriteBytes(FPath, "[DISPLAY]\nGamma=1.5\n");
+    const auto form = NewForm();
+    const QString shownGamma = Shown(*form, "EGamma");
+    Edit(*form, "EVolume")->setText(QStringLiteral("0.75"));
+    const bool saved = form->Save();
+    QLocale::setDefault(QLocale::c());
+    QCOMPARE(shownGamma, QStringLiteral("1.50"));
+    QVERIFY(saved);
+    const std::string text = ReadBytes(FPath);
+    QCOMPARE(WrittenValue(text, "SOUND", "Volume"), std::string("0.75"));
+    QCOMPARE(WrittenValue(text, "TOLVO", "ColorB"), std::string("0.60"));
+  }
+
+  // A save that cannot write leaves the old file and the dialog as they were.
+  void aFailedSaveReportsAndKeepsTheOldFile_data() {
+    QTest::addColumn<bool>("readOnlyFolder");
+    QTest::newRow("read-only folder") << true;
+    QTest::newRow("temporary file blocked") << false;
+  }
+
+  void aFailedSaveReportsAndKeepsTheOldFile() {
+    QFETCH(bool, readOnlyFolder);
+    const std::string original = "[DISPLAY]\nWidth=1024\n; mine\n";
+    WriteBytes(FPath, original);
+    const std::string folder = FFolder->path().toStdString();
+    if (readOnlyFolder) {
+      std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+      if (access(folder.c_str(), W_OK) == 0) {
+        QSKIP("this user may write into read-only folders");
+      }
+    } else {
+      // A folder in the way of the temporary file makes the write fail.
+      std::filesystem::create_directories(FPath + ".tmp/busy");
+    }
+
+    QStringList errors;
+    const auto form = NewForm(&errors);
+    Edit(*form, "EWidth")->setText(QStringLiteral("800"));
+    form->show();
+    QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("BtnSaveAndQuit")), Qt::LeftButton);
+
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors[0].startsWith(QStringLiteral("The settings were not saved.")), qPrintable(errors[0]));
+    QVERIFY2(errors[0].contains(FFolder->path()), qPrintable(errors[0]));
+    QVERIFY(form->isVisible());
+    QCOMPARE(ReadBytes(FPath), original);
+  }
+};
+
+QTEST_MAIN(ConfigFormTest)
+#include "config_form_test.moc"
