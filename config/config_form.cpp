@@ -144,7 +144,11 @@ void TFormMain::BuildControls() {
     const int row = grid->rowCount();
     if (key.Wide) {
       grid->addWidget(label, row, 0, 1, 3);
-      grid->addWidget(control, row + 1, 0, 1, 3);
+      if (key.Kind == TKeyKind::Text) {
+        grid->addWidget(control, row + 1, 0, 1, 3);
+      } else {
+        grid->addWidget(control, row + 1, 1, 1, 2);
+      }
     } else {
       grid->addWidget(label, row, 0);
       grid->addWidget(control, row, 1, 1, key.Note[0] != '\0' ? 1 : 2);

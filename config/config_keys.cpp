@@ -85,7 +85,7 @@ constexpr TConfigKey kKeys[] = {
      "PowerUpRandomBomb", Int, "1", false},
     {"Gameplay", "Demo Mode", "Player Timeout",
      "Amount of idle-time until paddle is taken over by\nCPU player (seconds):", "", "", "EPlayerTimeout", "GAMEPLAY",
-     "PlayerTimeOutDuration", Real, "15.00", false},
+     "PlayerTimeOutDuration", Real, "15.00", true},
     {"Menu Access", "", "Access to Menus", "Can access / display Menus:", "", "", "CBCanDisplayMenu", "MENU",
      "CanDisplayMenu", Flag, "1", false},
     {"Menu Access", "", "Access to Menus", "Can quit game:", "", "", "CBCanQuit", "MENU", "CanQuit", Flag, "1", false},

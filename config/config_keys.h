@@ -27,7 +27,7 @@ struct TConfigKey {
   const char* Key;
   TKeyKind Kind;
   const char* Default;    // as the control shows it; flags "1" or "0"
-  bool Wide;              // edit box on its own line below the label, full width
+  bool Wide;              // control on its own line below the label (texts full width)
 };
 
 std::span<const TConfigKey> ConfigKeys();
