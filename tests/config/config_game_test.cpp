@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace {
 
@@ -149,6 +150,34 @@ private slots:
     // Keys Config does not write keep the game's defaults.
     QCOMPARE(ini->BallSteepestAngleHitPaddle, 30.0f);
     QCOMPARE(ini->BallSteepestAngleReflectFromBoard, 0.0f);
+    delete ini;
+  }
+
+  // Opening the shipped settings and pressing "Save and Quit" without an edit
+  // changes nothing the game reads, though Config rewrites every value.
+  void savingTheShippedFileUneditedKeepsWhatTheGameReads() {
+    TestEngine env;
+    env.WriteFile("tolvo.ini", ReadWholeFile(TOLVO_SHIPPED_INI));
+    auto* ini = new ZAIni(env.engine);
+    ini->LoadDefault();
+    std::vector<TValue> before;
+    for (const TKeyCase& c : kCases) before.push_back(c.Field(*ini));
+    const float steepestBefore = ini->BallSteepestAngleHitPaddle;
+
+    TFormMain form(env.Folder() + "tolvo.ini");
+    form.SetErrorBox([](const QString& text) { QFAIL(qPrintable(text)); });
+    QVERIFY(form.Save());
+    QVERIFY(env.ReadFile("tolvo.ini") != ReadWholeFile(TOLVO_SHIPPED_INI));
+
+    ini->LoadDefault();
+    for (size_t i = 0; i < std::size(kCases); ++i) {
+      const TValue after = kCases[i].Field(*ini);
+      QVERIFY2(after == before[i], qPrintable(QStringLiteral("%1: %2 became %3")
+                                                  .arg(kCases[i].Control, Describe(before[i]).c_str(),
+                                                       Describe(after).c_str())));
+    }
+    QCOMPARE(ini->BallSteepestAngleHitPaddle, steepestBefore);
+    QVERIFY(env.ErrorLines().empty());
     delete ini;
   }
 };
