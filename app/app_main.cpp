@@ -1,6 +1,7 @@
 #include "app_main.h"
 
 #include "app_ini.h"
+#include "gl_main.h"
 #include "main.h"
 #include "zok_console.h"
 #include "zok_convert.h"
@@ -13,6 +14,7 @@ ZOKApp* App = nullptr;
 
 ZOKApp::ZOKApp(TFormMain* form) : ZOKObject(nullptr, "ZOK App Main"), FForm(form) {
   QuitRequested = false;
+  GL = new ZOKGL(this);
   Ini = new ZAIni(this);
 }
 
@@ -55,7 +57,11 @@ void ZOKApp::Startup() {
 
   // Sound system.
 
-  // GL device.
+  // GL device. An application without a window (tests, tools) has no
+  // device to start.
+  if (FForm != nullptr) {
+    GL->Initialize(FForm->Window.Native(), "View", 0, 0, Ini->Width, Ini->Height, 32, Ini->Hz, Ini->Fullscreen);
+  }
 
   // Key bindings.
 
@@ -97,7 +103,10 @@ bool ZOKApp::ParseCommandLine(const std::vector<std::string>& arguments) {
 
 void ZOKApp::Frame() {
   Engine->Update();
-  // Input, game, sound and GL steps follow here as they come.
+  // Input, game and sound steps follow here as they come.
+  if (FForm != nullptr) {
+    GL->Render();
+  }
   ++FramesRun;
   if (FrameLimit > 0 && FramesRun >= FrameLimit) {
     QuitRequested = true;
@@ -129,6 +138,8 @@ void ZOKApp::Shutdown() {
   }
   delete Ini;
   Ini = nullptr;
+  delete GL;
+  GL = nullptr;
   if (console != nullptr) {
     console->Separator();
     console->Blank();

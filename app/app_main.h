@@ -10,6 +10,7 @@
 
 class TFormMain;
 class ZAIni;
+class ZOKGL;
 
 class ZOKApp : public ZOKObject {
 public:
@@ -27,6 +28,7 @@ public:
   bool ParseCommandLine(const std::vector<std::string>& arguments);
 
   bool QuitRequested = false;
+  ZOKGL* GL = nullptr;
   ZAIni* Ini = nullptr;
 
   // "-frames" N: quit after N frames (automated runs and benchmarks); 0 runs on.

@@ -1,0 +1,139 @@
+#pragma once
+// The GL device: binds OpenGL to the game window, keeps the viewport and the
+// display mode, sets the GL default state, offers the state switches and
+// blend modes through which materials drive OpenGL, owns the renderer's
+// sub-engines and runs the frame (scene, 2D overlay, swap, error check, clear).
+
+#include "sdl_glcontext.h"
+#include "zok_convert.h"
+#include "zok_object.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+class GLCamera;
+class GLModelEngine;
+class GLLightingEngine;
+class GLTextureEngine;
+class GLMaterialEngine;
+class GLDisplayListEngine;
+class GLVertexBufferEngine;
+class GLShaderEngine;
+class GL_2DSystem;
+class GL_3DSystem;
+class GLSceneEngine;
+
+// One rendering context and the viewport and display mode it was last used with.
+struct ContextRecord {
+  bool InUse = false;
+  TGLContextHandle RC = nullptr;
+  TGLWindowHandle DC = nullptr;
+  std::string Name;
+  // ViewX, ViewY, ViewWidth, ViewHeight, ColorBits, RefreshRate, FullScreen.
+  std::array<int32_t, 7> Mode{};
+};
+
+class ZOKGL : public ZOKObject {
+public:
+  static constexpr int32_t MaxContexts = 8;
+
+  explicit ZOKGL(ZOKObject* owner);
+  ~ZOKGL() override;
+  const char* ClassName() const override { return "ZOKGL"; }
+
+  // Brings the device up for the window: context 0 made current under the
+  // given name, display mode applied, default state set, sub-engines started.
+  void Initialize(TGLWindowHandle window, const std::string& name, int32_t x, int32_t y, int32_t width,
+                  int32_t height, int32_t colorBits, int32_t refreshRate, bool fullScreen);
+  // Draws and presents one frame; the back buffer is cleared after the swap.
+  void Render();
+
+  void SetViewport(int32_t x, int32_t y, int32_t width, int32_t height);
+  void SetDisplayMode(int32_t width, int32_t height, int32_t colorBits, int32_t refreshRate, bool fullScreen);
+  void ApplyDisplayMode();
+  void SetDefaultState();
+  void SetLightModel();
+  void Clear();
+  void Swap();
+  // True when a GL error was pending; logs the first one and clears them all.
+  bool CheckError();
+  void ReportError(const std::string& message);
+  // Empties the texture and shader bind caches so that the next bind really happens.
+  void ResetBindings();
+
+  int32_t AddContext(TGLWindowHandle windowHandle, const std::string& name);
+  void SelectContext(int32_t index);
+  void DeleteContext(int32_t index);
+  void DeleteAllContexts();
+  void ShareLists(int32_t from, int32_t to);
+  ContextRecord GetContextInfo() const;
+  TGLWindowHandle CurrentDC() const { return DC; }
+  void SetContextName(int32_t index, const std::string& name);
+  const ContextRecord& Context(int32_t index) const { return Contexts[static_cast<size_t>(index)]; }
+
+  void CreateDeviceContext(TGLWindowHandle windowHandle);
+  void CreateRenderingContext(TGLWindowHandle windowHandle);
+
+  void EnableDepthTest(bool on);
+  void EnableBlending(bool on);
+  void EnableFog(bool on);
+  void EnableTexturing(bool on);
+  void EnableCulling(bool on);
+  void EnableLighting(bool on);
+  void EnableColorMaterial(bool on);
+  void EnableSmoothing(bool on);
+  void EnableAlphaTest(bool on);
+  void SetFlatShading(bool on);
+  void SetBlendColor(uint32_t sourceFactor, uint32_t destinationFactor, float r, float g, float b, float a);
+  // Blend modes 0-6 choose the blend factors and the current colour; any other
+  // mode changes nothing.
+  void SetBlendMode(int32_t mode, const TColor3& colour, float alpha);
+
+  // Called at the very end of the sub-engines' start-up.
+  virtual void AfterInit() {}
+
+  int32_t ViewX = 0;
+  int32_t ViewY = 0;
+  int32_t ViewWidth = 640;
+  int32_t ViewHeight = 480;
+  int32_t ColorBits = 32;
+  int32_t RefreshRate = 60;
+  bool FullScreen = false;
+  TGLWindowHandle Window = nullptr;
+  bool BlendingAllowed = true;
+  bool FogAllowed = true;
+  bool SmoothShading = true;
+  bool SmoothingAllowed = true;
+  bool AlphaTestAllowed = true;
+  bool CullingAllowed = true;
+  std::array<ContextRecord, MaxContexts> Contexts{};
+  int32_t LastContext = -1;
+  int32_t CurrentContext = 0;
+
+  GLCamera* Camera = nullptr;
+  GLModelEngine* ModelEngine = nullptr;
+  GLLightingEngine* LightingEngine = nullptr;
+  GLTextureEngine* TextureEngine = nullptr;
+  GLMaterialEngine* MaterialEngine = nullptr;
+  GLDisplayListEngine* DisplayListEngine = nullptr;
+  GLVertexBufferEngine* VertexBufferEngine = nullptr;
+  GLShaderEngine* ShaderEngine = nullptr;
+  GL_2DSystem* System2D = nullptr;
+  GL_3DSystem* System3D = nullptr;
+  GLSceneEngine* SceneEngine = nullptr;
+
+  TGLContextHandle RC = nullptr;
+  TGLWindowHandle DC = nullptr;
+
+protected:
+  // Asks the window system for the full-screen mode; false when refused.
+  virtual bool ChangeDisplaySettings(int32_t width, int32_t height, int32_t colorBits, int32_t refreshRate);
+
+private:
+  void InitSubSystems();
+  void StoreMode(ContextRecord& record) const;
+};
+
+// The one GL device; none before it is constructed and after it is destroyed.
+extern ZOKGL* GLMain;

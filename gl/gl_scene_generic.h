@@ -1,0 +1,17 @@
+#pragma once
+// The base of a scene, the object that draws one frame's content. A scene
+// becomes the active one by its own Init.
+
+#include "zok_object.h"
+
+#include <string>
+
+class GLScene : public ZOKObject {
+public:
+  GLScene(ZOKObject* owner, const std::string& name);
+  const char* ClassName() const override { return "GLScene"; }
+
+  virtual void Render() {}
+  // Derived scenes create their resources here, calling this first.
+  virtual void Init();
+};

@@ -1,0 +1,140 @@
+#include "sdl_glcontext.h"
+
+#include <SDL.h>
+#include <epoxy/egl.h>
+#include <epoxy/glx.h>
+
+#include <list>
+
+namespace {
+
+// A context and the context it was made to share lists with.
+struct TSdlGLContext {
+  SDL_GLContext Context = nullptr;
+  TSdlGLContext* SharedWith = nullptr;
+};
+
+// Owns the records behind the handles handed out; a handle is the address of
+// its record, stable in a list.
+std::list<TSdlGLContext>& Contexts() {
+  static std::list<TSdlGLContext> contexts;
+  return contexts;
+}
+
+TSdlGLContext* Record(TGLContextHandle handle) { return static_cast<TSdlGLContext*>(handle); }
+
+// The root of a sharing chain: contexts with the same root share their lists.
+const TSdlGLContext* ShareRoot(const TSdlGLContext* context) {
+  while (context->SharedWith != nullptr) context = context->SharedWith;
+  return context;
+}
+
+}  // namespace
+
+namespace SdlGLContext {
+
+bool HasGLPixelFormat(TGLWindowHandle window) {
+  return window != nullptr && (SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL) != 0;
+}
+
+TGLContextHandle CreateContext(TGLWindowHandle window, TGLContextHandle shareWith) {
+  if (shareWith != nullptr) {
+    SDL_GL_MakeCurrent(window, Record(shareWith)->Context);
+  }
+  SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, shareWith != nullptr ? 1 : 0);
+  SDL_GLContext context = SDL_GL_CreateContext(window);
+  SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
+  if (context == nullptr) {
+    return nullptr;
+  }
+  Contexts().push_back({context, Record(shareWith)});
+  return &Contexts().back();
+}
+
+bool MakeCurrent(TGLWindowHandle window, TGLContextHandle context) {
+  return SDL_GL_MakeCurrent(window, context != nullptr ? Record(context)->Context : nullptr) == 0;
+}
+
+void DeleteContext(TGLContextHandle context) {
+  if (context == nullptr) return;
+  auto& contexts = Contexts();
+  for (auto it = contexts.begin(); it != contexts.end(); ++it) {
+    if (&*it == context) {
+      SDL_GL_DeleteContext(it->Context);
+      // Contexts made to share with this one keep sharing with its root.
+      for (auto& other : contexts) {
+        if (other.SharedWith == &*it) other.SharedWith = it->SharedWith;
+      }
+      contexts.erase(it);
+      return;
+    }
+  }
+}
+
+bool HasCurrentContext() { return SDL_GL_GetCurrentContext() != nullptr; }
+
+bool SharesLists(TGLContextHandle from, TGLContextHandle to) {
+  if (from == nullptr || to == nullptr) return false;
+  return ShareRoot(Record(from)) == ShareRoot(Record(to));
+}
+
+void SwapBuffers(TGLWindowHandle window) { SDL_GL_SwapWindow(window); }
+
+bool SetFullScreenMode(TGLWindowHandle window, int32_t width, int32_t height, int32_t colorBits,
+                       int32_t refreshRate) {
+  SDL_DisplayMode mode{};
+  mode.format = colorBits >= 24 ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_RGB565;
+  mode.w = width;
+  mode.h = height;
+  mode.refresh_rate = refreshRate;
+  // SDL would otherwise pick the closest mode; the device wants the exact one
+  // or a refusal, so that its retry at 60 Hz means something.
+  SDL_DisplayMode closest{};
+  const int display = SDL_GetWindowDisplayIndex(window);
+  if (display < 0 || SDL_GetClosestDisplayMode(display, &mode, &closest) == nullptr || closest.w != width ||
+      closest.h != height || (refreshRate != 0 && closest.refresh_rate != 0 && closest.refresh_rate != refreshRate)) {
+    return false;
+  }
+  if (SDL_SetWindowDisplayMode(window, &closest) != 0) return false;
+  return SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) == 0;
+}
+
+void SetBorderless(TGLWindowHandle window) { SDL_SetWindowBordered(window, SDL_FALSE); }
+
+void SetClientRect(TGLWindowHandle window, int32_t left, int32_t top, int32_t width, int32_t height) {
+  SDL_SetWindowSize(window, width, height);
+  SDL_SetWindowPosition(window, left, top);
+}
+
+std::string PlatformExtensions() {
+  if (SDL_GL_GetCurrentContext() == nullptr) return {};
+  // SDL makes X11 contexts through GLX unless told to use EGL.
+  if (glXGetCurrentContext() != nullptr) {
+    Display* display = glXGetCurrentDisplay();
+    if (display != nullptr) {
+      const char* text = glXQueryExtensionsString(display, DefaultScreen(display));
+      return text != nullptr ? text : "";
+    }
+  }
+  if (epoxy_has_egl() && eglGetCurrentContext() != EGL_NO_CONTEXT) {
+    const char* text = eglQueryString(eglGetCurrentDisplay(), EGL_EXTENSIONS);
+    return text != nullptr ? text : "";
+  }
+  return {};
+}
+
+void* ProcAddress(const char* name) { return SDL_GL_GetProcAddress(name); }
+
+bool SetSwapInterval(int32_t interval) { return SDL_GL_SetSwapInterval(interval) == 0; }
+
+int32_t GetSwapInterval() { return SDL_GL_GetSwapInterval(); }
+
+bool GetGammaRamp(TGLWindowHandle window, uint16_t* red, uint16_t* green, uint16_t* blue) {
+  return window != nullptr && SDL_GetWindowGammaRamp(window, red, green, blue) == 0;
+}
+
+bool SetGammaRamp(TGLWindowHandle window, const uint16_t* red, const uint16_t* green, const uint16_t* blue) {
+  return window != nullptr && SDL_SetWindowGammaRamp(window, red, green, blue) == 0;
+}
+
+}  // namespace SdlGLContext
