@@ -39,9 +39,10 @@ namespace {
 
 // libjpeg reports fatal errors through error_exit, which must not return:
 // it jumps back into the decoder below.
+// Manager comes first: libjpeg hands back its address as the error record.
 struct TJpegError {
-  jpeg_decompress_struct Info;
   jpeg_error_mgr Manager;
+  jpeg_decompress_struct Info;
   std::jmp_buf Jump;
   bool Truncated;
   char Message[JMSG_LENGTH_MAX];
