@@ -1,0 +1,71 @@
+#pragma once
+// A live GL device on a hidden SDL window of its own, with an engine whose
+// program folder is a fresh temporary folder.
+
+#include "gl_main.h"
+#include "test_engine.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+class GLFixture : public ::testing::Test {
+protected:
+  static constexpr int Width = 640;
+  static constexpr int Height = 480;
+
+  void SetUp() override {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    Window = SDL_CreateWindow("test", 0, 0, Width, Height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    ASSERT_NE(Window, nullptr) << SDL_GetError();
+    Device = new ZOKGL(nullptr);
+    Device->Initialize(Window, "View", 0, 0, Width, Height, 32, 60, false);
+  }
+
+  void TearDown() override {
+    delete Device;
+    if (Window != nullptr) SDL_DestroyWindow(Window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  // Colour of a pixel of the back buffer, bytes red, green, blue, alpha.
+  std::array<int, 4> ReadPixel(int x, int y) {
+    uint8_t p[4] = {};
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+    return {p[0], p[1], p[2], p[3]};
+  }
+
+  // A quad over the whole viewport in the current colour, no depth, no culling.
+  void DrawFullQuad() {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_TEXTURE_2D);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glBegin(GL_QUADS);
+    glVertex2f(-1, -1);
+    glVertex2f(1, -1);
+    glVertex2f(1, 1);
+    glVertex2f(-1, 1);
+    glEnd();
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+  }
+
+  TestEngine Env;
+  SDL_Window* Window = nullptr;
+  ZOKGL* Device = nullptr;
+};

@@ -1,0 +1,259 @@
+#include "gl_displaylistengine.h"
+#include "gl_fixture.h"
+#include "gl_gammacorrection.h"
+#include "gl_lightingengine.h"
+#include "gl_rendertotexture.h"
+#include "gl_stencilbuffer.h"
+#include "gl_textureengine.h"
+#include "gl_vsync.h"
+#include "picture_files.h"
+#include "resource_displaylist.h"
+#include "resource_texture.h"
+
+#include <algorithm>
+
+TEST(TextureRules, NextPowerOfTwoAndInternalFormats) {
+  const std::pair<int32_t, int32_t> powers[] = {{1, 4},       {2, 4},       {3, 4},       {4, 4},
+                                                {5, 8},       {2048, 2048}, {3000, 4096}, {5000, 4096}};
+  for (const auto& [n, expected] : powers) EXPECT_EQ(GLTextureEngine::NextPowerOfTwo(n), expected) << n;
+  EXPECT_FALSE(GLTextureEngine::IsPowerOfTwo(2));
+  EXPECT_TRUE(GLTextureEngine::IsPowerOfTwo(256));
+
+  TestEngine env;
+  auto* engine = new GLTextureEngine(nullptr);
+  struct Case {
+    bool On;
+    int32_t Compression, PixelType, Expected;
+  };
+  const Case cases[] = {
+      {true, -1, 0, GL_COMPRESSED_RGB_ARB},  {true, -1, 1, GL_COMPRESSED_RGBA_ARB},
+      {true, -1, 2, GL_COMPRESSED_ALPHA_ARB}, {true, 2, 0, GL_COMPRESSED_RGBA_S3TC_DXT5_EXT},
+      {true, 0, 0, GL_RGB8},                  {true, 0, 1, GL_RGBA},
+      {true, 0, 2, GL_ALPHA},                 {false, -1, 0, GL_RGB8},
+      {false, 2, 1, GL_RGBA},                 {true, -1, 9, GL_RGB8},
+      {false, -1, 9, GL_RGB},
+  };
+  for (const Case& c : cases) {
+    engine->HasCompression = true;
+    engine->SetCompression(c.On);
+    EXPECT_EQ(engine->InternalFormat(c.PixelType, c.Compression), c.Expected)
+        << c.On << " " << c.Compression << " " << c.PixelType;
+  }
+  delete engine;
+}
+
+TEST_F(GLFixture, TexturesLoadFromFilesAndPadBitmaps) {
+  Env.WriteFile("textures/photo.jpg", PictureFiles::JPEG(300, 200, 255, 0, 0));
+  Env.WriteFile("textures/mark.tga", PictureFiles::TGA(2, 32, 2, 2, std::vector<uint8_t>(16, 200)));
+  auto* photo = new ZRTexture("textures\\photo", nullptr);
+  auto* mark = new ZRTexture("textures\\mark", nullptr);
+  auto* missing = new ZRTexture("textures\\nothing", nullptr);
+  EXPECT_EQ(photo->Width, 512);
+  EXPECT_EQ(photo->Height, 256);
+  EXPECT_EQ(mark->Width, 2);
+  EXPECT_EQ(mark->PixelType, 1);
+  EXPECT_TRUE(missing->Loaded);
+  EXPECT_EQ(missing->GLId, 0u);
+
+  // The picture fills one corner, black elsewhere.
+  std::vector<uint8_t> texels(512 * 256 * 3);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glBindTexture(GL_TEXTURE_2D, photo->GLId);
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
+  EXPECT_GT(texels[0], 240);
+  EXPECT_EQ(texels[(100 * 512 + 400) * 3], 0);
+  EXPECT_EQ(texels[(230 * 512 + 10) * 3], 0);
+
+  const auto errors = Env.ErrorLines();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], "  ERROR: ZK_FILE: File \"textures\\nothing\" not found!");
+  delete photo;
+  delete mark;
+  delete missing;
+  const auto lines = Env.LogLines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Deleting Texture: \"textures\\photo\""), lines.end());
+
+  const size_t before = Env.LogLines().size();
+  delete new ZRTexture(nullptr);  // never loaded: unloads silently
+  EXPECT_EQ(Env.LogLines().size(), before);
+}
+
+TEST_F(GLFixture, BindCacheAndAlphaTest) {
+  GLTextureEngine* engine = Device->TextureEngine;
+  auto* rgba = new ZRTexture(nullptr);
+  rgba->CreateEmptyRGBA(4, 4, 255);
+  auto* other = new ZRTexture(nullptr);
+  other->CreateEmptyRGBA(4, 4, 0);
+  GLint bound = 0;
+
+  engine->ResetBindCache();
+  engine->Bind(rgba, 0);
+  EXPECT_TRUE(glIsEnabled(GL_ALPHA_TEST));  // opaque working material: alpha test on
+  GLfloat reference = 0;
+  glGetFloatv(GL_ALPHA_TEST_REF, &reference);
+  EXPECT_FLOAT_EQ(reference, 0.5f);
+  // Someone binds behind the engine's back: a cached bind does not repair it.
+  glBindTexture(GL_TEXTURE_2D, other->GLId);
+  engine->Bind(rgba, 0);
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+  EXPECT_EQ(static_cast<GLuint>(bound), other->GLId);
+  engine->ResetBindCache();
+  engine->Bind(rgba, 0);
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+  EXPECT_EQ(static_cast<GLuint>(bound), rgba->GLId);
+
+  engine->DisableAll();
+  EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+  EXPECT_FALSE(glIsEnabled(GL_ALPHA_TEST));
+  delete rgba;
+  delete other;
+}
+
+TEST_F(GLFixture, RenderTargetCopiesTheFrame) {
+  auto* copier = new GLRenderToTexture(nullptr);
+  ZRTexture* target = nullptr;
+  copier->CreateTarget(target);
+  copier->CreateTarget(target);  // frees the first one
+  ASSERT_NE(target, nullptr);
+  ASSERT_EQ(copier->Children().size(), 1u);
+  EXPECT_EQ(copier->Children()[0], target);
+  ASSERT_EQ(target->Width, 1024);
+  ASSERT_EQ(target->Height, 512);
+  GLint param = 0;
+  glBindTexture(GL_TEXTURE_2D, target->GLId);
+  glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &param);
+  EXPECT_EQ(param, GL_CLAMP_TO_EDGE);
+  glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &param);
+  EXPECT_EQ(param, GL_NEAREST);
+
+  std::vector<uint8_t> texels(1024 * 512 * 4, 7);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+  EXPECT_TRUE(std::all_of(texels.begin(), texels.end(), [](uint8_t v) { return v == 0; }));
+
+  glClearColor(0, 1, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glReadBuffer(GL_BACK);
+  copier->CopyToTexture(target);
+  copier->CopyToTexture(nullptr);
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+  const size_t inside = (100 * 1024 + 100) * 4;
+  EXPECT_EQ(texels[inside + 1], 255);
+  EXPECT_EQ(texels[inside + 0], 0);
+  delete copier;
+}
+
+TEST_F(GLFixture, StencilModesAndWrap) {
+  auto* stencil = new GLStencilBuffer(nullptr);
+  stencil->Init();
+  EXPECT_EQ(stencil->UseWrap, stencil->HasWrap);
+  GLint value = 0;
+  stencil->SetMode(1);
+  glGetIntegerv(GL_STENCIL_PASS_DEPTH_PASS, &value);
+  EXPECT_EQ(value, stencil->HasWrap ? GL_INCR_WRAP_EXT : GL_INCR);
+  stencil->SetUseWrap(false);
+  stencil->SetMode(1);
+  glGetIntegerv(GL_STENCIL_PASS_DEPTH_PASS, &value);
+  EXPECT_EQ(value, GL_INCR);
+  stencil->SetMode(8);
+  glGetIntegerv(GL_STENCIL_FUNC, &value);
+  EXPECT_EQ(value, GL_EQUAL);
+  glGetIntegerv(GL_STENCIL_PASS_DEPTH_PASS, &value);
+  EXPECT_EQ(value, GL_INCR);
+
+  // Mode 1 lets the first fragment at a pixel through and stops the second.
+  stencil->Enable();
+  stencil->Clear();
+  glEnable(GL_BLEND);
+  Device->SetBlendMode(1, {0.25f, 0, 0}, 1);
+  DrawFullQuad();
+  DrawFullQuad();
+  stencil->Disable();
+  EXPECT_NEAR(ReadPixel(3, 3)[0], 64, 2);
+  delete stencil;
+}
+
+TEST_F(GLFixture, GammaRampFollowsThePowerCurveAndIsPutBack) {
+  // The display may refuse ramps (Xvfb has no DirectColor visual); the
+  // curve itself is checked either way.
+  uint16_t found[3][256] = {};
+  const bool readable = SDL_GetWindowGammaRamp(Window, found[0], found[1], found[2]) == 0 &&
+                        SDL_SetWindowGammaRamp(Window, found[0], found[1], found[2]) == 0;
+  auto* gamma = new GLGammaCorrection(nullptr);
+  gamma->Setup(2);
+  EXPECT_EQ(gamma->CurrentRamp[0][128], 181);
+  EXPECT_EQ(gamma->CurrentRamp[2][255], 255);
+  EXPECT_EQ(gamma->CurrentRamp[1][0], 0);
+  gamma->SetGamma(0);  // no curve: unchanged
+  EXPECT_EQ(gamma->CurrentRamp[0][128], 181);
+  gamma->SetGamma(1);
+  for (int i = 0; i < 256; ++i) ASSERT_EQ(gamma->CurrentRamp[1][static_cast<size_t>(i)], i);
+  gamma->SetGamma(2);
+  uint16_t shown[3][256] = {};
+  if (readable && SDL_GetWindowGammaRamp(Window, shown[0], shown[1], shown[2]) == 0) {
+    EXPECT_EQ(shown[0][128], 46336);
+  }
+  delete gamma;
+  if (readable) {
+    SDL_GetWindowGammaRamp(Window, shown[0], shown[1], shown[2]);
+    for (int i = 0; i < 256; ++i) ASSERT_EQ(shown[0][i], found[0][i] & 0xFF00) << i;
+  }
+}
+
+TEST_F(GLFixture, VSyncSwitchesTheSwapInterval) {
+  auto* vsync = new GLVSync(nullptr);
+  vsync->Setup(false);
+  if (vsync->Supported) {
+    EXPECT_FALSE(vsync->Enabled);
+    EXPECT_EQ(SdlGLContext::GetSwapInterval(), 0);
+  }
+  delete vsync;
+  const size_t before = Env.ErrorLines().size();
+
+  struct NoSwapControl : GLVSync {
+    using GLVSync::GLVSync;
+    std::string SwapControlExtension() override { return {}; }
+  };
+  auto* missing = new NoSwapControl(nullptr);
+  missing->Setup(true);
+  EXPECT_FALSE(missing->Supported);
+  EXPECT_FALSE(missing->Enabled);
+  const auto errors = Env.ErrorLines();
+  ASSERT_EQ(errors.size(), before + 1);
+  EXPECT_EQ(errors.back(), "  ERROR: ZOK_GL: VSync not supported!");
+  delete missing;
+}
+
+TEST_F(GLFixture, DisplayListSlotsAndLights) {
+  GLDisplayListEngine* lists = Device->DisplayListEngine;
+  ZRDisplayList* made[3];
+  for (auto*& list : made) {
+    list = new ZRDisplayList(nullptr);
+    list->ListId = glGenLists(1);
+    glNewList(list->ListId, GL_COMPILE);
+    glEndList();
+    list->Loaded = true;
+    lists->AddList(list);
+  }
+  auto* stranger = new ZRDisplayList(nullptr);
+  lists->RemoveList(stranger);
+  EXPECT_EQ(lists->Lists.size(), 3u);
+  const GLuint middleId = made[1]->ListId;
+  delete made[1];
+  EXPECT_FALSE(glIsList(middleId));
+  ASSERT_EQ(lists->Lists.size(), 3u);
+  EXPECT_EQ(lists->Lists[1], nullptr);
+  delete made[2];
+  EXPECT_EQ(lists->Lists.size(), 1u);
+  EXPECT_EQ(lists->LastList, 0);
+  delete made[0];
+  delete stranger;
+  EXPECT_EQ(lists->LastList, -1);
+
+  GLLightingEngine* lights = Device->LightingEngine;
+  lights->FrameLights.Items.emplace_back();
+  lights->FrameLights.Last = 0;
+  Device->Render();
+  EXPECT_TRUE(lights->FrameLights.Items.empty());
+  EXPECT_EQ(lights->FrameLights.Last, -1);
+}
