@@ -138,10 +138,11 @@ void ZOKApp::Shutdown() {
   }
   delete Ini;
   Ini = nullptr;
-  delete GL;
-  GL = nullptr;
   if (console != nullptr) {
     console->Separator();
     console->Blank();
   }
+  // The devices go last.
+  delete GL;
+  GL = nullptr;
 }

@@ -4,6 +4,16 @@
 # request that ends the program cleanly, and the log's lines in order.
 set -euo pipefail
 program_dir="$1"
+
+# Without tolvo.ini, and with "rx"/"ry", the game asks for a full-screen mode
+# of its size; each part runs in a display of its own that offers that mode.
+if [ "${2:-}" = "" ]; then
+  xvfb-run -a -s "-screen 0 640x480x24" bash "$0" "$program_dir" frames
+  xvfb-run -a -s "-screen 0 800x600x24" bash "$0" "$program_dir" close
+  echo "1 passed, 0 failed"
+  exit 0
+fi
+part="$2"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp -r "$program_dir" "$work/tolvo"
@@ -14,14 +24,18 @@ export TOLVO_ERROR_BOXES=0 ASAN_OPTIONS=detect_leaks=0
 fail() { echo "FAIL: $*"; echo "--- log.txt"; cat -A log.txt 2>/dev/null | head -80; exit 1; }
 
 # 1. A run of 30 frames ends by itself with exit code 0.
+if [ "$part" = frames ]; then
 ./tolvo -frames 30 || fail "exit code $? after -frames 30"
 [ "$(grep -c 'Command line argument: ' log.txt)" = 3 ] || fail "argument lines"
 head -n 1 log.txt | grep -q '^Console created!' || fail "first line"
 sed -n '17,18p' log.txt | tr -d '\r' | diff - <(printf '%s\n' '------------------------------------------' 'Application Layer: Initializing...') >/dev/null || fail "application banner after the 16 engine lines"
 grep -q "^Command line argument: $PWD/tolvo" log.txt || fail "first argument is the program path"
 dash='------------------------------------------'
-tail -n 9 log.txt | tr -d '\r' | diff - <(printf '%s\n' ' ' "$dash" 'Application Layer: Shut down...' "$dash" ' ' "$dash" 'ZOK Main: Shut down...' "$dash" ' ') >/dev/null || fail "shutdown lines"
+tail -n 13 log.txt | tr -d '\r' | diff - <(printf '%s\n' ' ' "$dash" 'Application Layer: Shut down...' "$dash" ' ' "$dash" 'ZOK GL: Shut down...' "$dash" ' ' "$dash" 'ZOK Main: Shut down...' "$dash" ' ') >/dev/null || fail "shutdown lines"
 if grep -q 'instances of ZOK Objects left' log.txt; then fail "leftover objects"; fi
+grep -q 'ZOK GL: Scene Engine initialized!' log.txt || fail "GL start-up"
+exit 0
+fi
 
 # 2. "rx 800 ry 600" gives an 800 x 600 client area; a close request ends the program with 0.
 ./tolvo rx 800 ry 600 &
@@ -34,4 +48,3 @@ wait "$pid" || status=$?
 [ "$geometry" = "800x600" ] || fail "window geometry $geometry"
 [ "$status" = 0 ] || fail "exit code $status after a close request"
 grep -q 'ZOK Main: Shut down...' log.txt || fail "no shutdown after close request"
-echo "1 passed, 0 failed"
