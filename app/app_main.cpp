@@ -2,7 +2,9 @@
 
 #include "app_ini.h"
 #include "gl_main.h"
+#include "input_main.h"
 #include "main.h"
+#include "sound_main.h"
 #include "zok_console.h"
 #include "zok_convert.h"
 #include "zok_main.h"
@@ -14,6 +16,8 @@ ZOKApp* App = nullptr;
 
 ZOKApp::ZOKApp(TFormMain* form) : ZOKObject(nullptr, "ZOK App Main"), FForm(form) {
   QuitRequested = false;
+  Input = new ZOKInput(this);
+  Sound = new ZOKSound(this);
   GL = new ZOKGL(this);
   Ini = new ZAIni(this);
 }
@@ -53,9 +57,13 @@ void ZOKApp::Startup() {
     window.Show();
   }
 
+  SDL_Window* window = FForm != nullptr ? FForm->Window.Native() : nullptr;
+
   // Input devices.
+  Input->Initialize(window, true, true, true);
 
   // Sound system.
+  Sound->Initialize(window, false, false, true, 44100, Ini->Volume, 32);
 
   // GL device. An application without a window (tests, tools) has no
   // device to start.
@@ -63,9 +71,23 @@ void ZOKApp::Startup() {
     GL->Initialize(FForm->Window.Native(), "View", 0, 0, Ini->Width, Ini->Height, 32, Ini->Hz, Ini->Fullscreen);
   }
 
-  // Key bindings.
+  // Key bindings. The order fixes the action indices 0 … 12.
+  Input->BindKey("Quit", "Menu", Ini->Cancel);
+  Input->BindKey("Backspace", "Menu", 14);
+  Input->BindKey("Help", "Menu", 59);
+  Input->BindKey("Hint", "Menu", 63);
+  Input->BindKey("Immediate Quit", "Menu", 68);
+  Input->BindKey("Up", "Menu", 200);
+  Input->BindKey("Down", "Menu", 208);
+  Input->BindKey("Accept", "Menu", Ini->Accept);
+  Input->BindKey("Pause", "Menu", 25);
+  Input->BindKey("Up", "Player1", Ini->Player1.KeyUp);
+  Input->BindKey("Down", "Player1", Ini->Player1.KeyDown);
+  Input->BindKey("Up", "Player2", Ini->Player2.KeyUp);
+  Input->BindKey("Down", "Player2", Ini->Player2.KeyDown);
 
   // Sound list.
+  Sound->LoadList("sounds\\sounds");
 
   // Game scene.
 
@@ -103,9 +125,14 @@ bool ZOKApp::ParseCommandLine(const std::vector<std::string>& arguments) {
 
 void ZOKApp::Frame() {
   Engine->Update();
-  // Input, game and sound steps follow here as they come.
+  Input->Update();
+  // The game's step follows here.
+  SoundMain->Update();
   if (FForm != nullptr) {
     GL->Render();
+  }
+  if (Ini->CanQuit && Input->IsDown("Immediate Quit")) {
+    QuitRequested = true;
   }
   ++FramesRun;
   if (FrameLimit > 0 && FramesRun >= FrameLimit) {
@@ -143,6 +170,10 @@ void ZOKApp::Shutdown() {
     console->Blank();
   }
   // The devices go last.
+  delete Input;
+  Input = nullptr;
+  delete Sound;
+  Sound = nullptr;
   delete GL;
   GL = nullptr;
 }

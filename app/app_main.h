@@ -10,6 +10,8 @@
 
 class TFormMain;
 class ZAIni;
+class ZOKInput;
+class ZOKSound;
 class ZOKGL;
 
 class ZOKApp : public ZOKObject {
@@ -28,6 +30,8 @@ public:
   bool ParseCommandLine(const std::vector<std::string>& arguments);
 
   bool QuitRequested = false;
+  ZOKInput* Input = nullptr;
+  ZOKSound* Sound = nullptr;
   ZOKGL* GL = nullptr;
   ZAIni* Ini = nullptr;
 

@@ -1,0 +1,353 @@
+#include "dinput.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+namespace {
+
+bool GCreated = false;
+SDL_Window* GWindow = nullptr;
+std::array<std::unique_ptr<TDIJoy>, 4> GJoysticks;
+TDIKeyboard::TScancodeSource GScancodeSource = nullptr;
+
+// SDL scancodes of the standard keyboard and the DirectInput codes their keys
+// carry (DIK_ESCAPE 0x01 … DIK_SLEEP 0xDF).
+struct TKeyPair {
+  SDL_Scancode Scancode;
+  uint8_t Code;
+};
+
+constexpr TKeyPair KeyPairs[] = {
+    {SDL_SCANCODE_ESCAPE, 0x01},
+    {SDL_SCANCODE_1, 0x02}, {SDL_SCANCODE_2, 0x03}, {SDL_SCANCODE_3, 0x04}, {SDL_SCANCODE_4, 0x05},
+    {SDL_SCANCODE_5, 0x06}, {SDL_SCANCODE_6, 0x07}, {SDL_SCANCODE_7, 0x08}, {SDL_SCANCODE_8, 0x09},
+    {SDL_SCANCODE_9, 0x0A}, {SDL_SCANCODE_0, 0x0B},
+    {SDL_SCANCODE_MINUS, 0x0C}, {SDL_SCANCODE_EQUALS, 0x0D}, {SDL_SCANCODE_BACKSPACE, 0x0E},
+    {SDL_SCANCODE_TAB, 0x0F},
+    {SDL_SCANCODE_Q, 0x10}, {SDL_SCANCODE_W, 0x11}, {SDL_SCANCODE_E, 0x12}, {SDL_SCANCODE_R, 0x13},
+    {SDL_SCANCODE_T, 0x14}, {SDL_SCANCODE_Y, 0x15}, {SDL_SCANCODE_U, 0x16}, {SDL_SCANCODE_I, 0x17},
+    {SDL_SCANCODE_O, 0x18}, {SDL_SCANCODE_P, 0x19},
+    {SDL_SCANCODE_LEFTBRACKET, 0x1A}, {SDL_SCANCODE_RIGHTBRACKET, 0x1B}, {SDL_SCANCODE_RETURN, 0x1C},
+    {SDL_SCANCODE_LCTRL, 0x1D},
+    {SDL_SCANCODE_A, 0x1E}, {SDL_SCANCODE_S, 0x1F}, {SDL_SCANCODE_D, 0x20}, {SDL_SCANCODE_F, 0x21},
+    {SDL_SCANCODE_G, 0x22}, {SDL_SCANCODE_H, 0x23}, {SDL_SCANCODE_J, 0x24}, {SDL_SCANCODE_K, 0x25},
+    {SDL_SCANCODE_L, 0x26},
+    {SDL_SCANCODE_SEMICOLON, 0x27}, {SDL_SCANCODE_APOSTROPHE, 0x28}, {SDL_SCANCODE_GRAVE, 0x29},
+    {SDL_SCANCODE_LSHIFT, 0x2A}, {SDL_SCANCODE_BACKSLASH, 0x2B}, {SDL_SCANCODE_NONUSHASH, 0x2B},
+    {SDL_SCANCODE_Z, 0x2C}, {SDL_SCANCODE_X, 0x2D}, {SDL_SCANCODE_C, 0x2E}, {SDL_SCANCODE_V, 0x2F},
+    {SDL_SCANCODE_B, 0x30}, {SDL_SCANCODE_N, 0x31}, {SDL_SCANCODE_M, 0x32},
+    {SDL_SCANCODE_COMMA, 0x33}, {SDL_SCANCODE_PERIOD, 0x34}, {SDL_SCANCODE_SLASH, 0x35},
+    {SDL_SCANCODE_RSHIFT, 0x36}, {SDL_SCANCODE_KP_MULTIPLY, 0x37}, {SDL_SCANCODE_LALT, 0x38},
+    {SDL_SCANCODE_SPACE, 0x39}, {SDL_SCANCODE_CAPSLOCK, 0x3A},
+    {SDL_SCANCODE_F1, 0x3B}, {SDL_SCANCODE_F2, 0x3C}, {SDL_SCANCODE_F3, 0x3D}, {SDL_SCANCODE_F4, 0x3E},
+    {SDL_SCANCODE_F5, 0x3F}, {SDL_SCANCODE_F6, 0x40}, {SDL_SCANCODE_F7, 0x41}, {SDL_SCANCODE_F8, 0x42},
+    {SDL_SCANCODE_F9, 0x43}, {SDL_SCANCODE_F10, 0x44},
+    {SDL_SCANCODE_NUMLOCKCLEAR, 0x45}, {SDL_SCANCODE_SCROLLLOCK, 0x46},
+    {SDL_SCANCODE_KP_7, 0x47}, {SDL_SCANCODE_KP_8, 0x48}, {SDL_SCANCODE_KP_9, 0x49},
+    {SDL_SCANCODE_KP_MINUS, 0x4A},
+    {SDL_SCANCODE_KP_4, 0x4B}, {SDL_SCANCODE_KP_5, 0x4C}, {SDL_SCANCODE_KP_6, 0x4D},
+    {SDL_SCANCODE_KP_PLUS, 0x4E},
+    {SDL_SCANCODE_KP_1, 0x4F}, {SDL_SCANCODE_KP_2, 0x50}, {SDL_SCANCODE_KP_3, 0x51},
+    {SDL_SCANCODE_KP_0, 0x52}, {SDL_SCANCODE_KP_PERIOD, 0x53},
+    {SDL_SCANCODE_NONUSBACKSLASH, 0x56}, {SDL_SCANCODE_F11, 0x57}, {SDL_SCANCODE_F12, 0x58},
+    {SDL_SCANCODE_F13, 0x64}, {SDL_SCANCODE_F14, 0x65}, {SDL_SCANCODE_F15, 0x66},
+    {SDL_SCANCODE_INTERNATIONAL2, 0x70}, {SDL_SCANCODE_INTERNATIONAL1, 0x73},
+    {SDL_SCANCODE_INTERNATIONAL4, 0x79}, {SDL_SCANCODE_INTERNATIONAL5, 0x7B},
+    {SDL_SCANCODE_INTERNATIONAL3, 0x7D}, {SDL_SCANCODE_KP_COMMA, 0xB3},
+    {SDL_SCANCODE_KP_EQUALS, 0x8D},
+    {SDL_SCANCODE_AUDIOPREV, 0x90}, {SDL_SCANCODE_AUDIONEXT, 0x99},
+    {SDL_SCANCODE_KP_ENTER, 0x9C}, {SDL_SCANCODE_RCTRL, 0x9D},
+    {SDL_SCANCODE_MUTE, 0xA0}, {SDL_SCANCODE_CALCULATOR, 0xA1}, {SDL_SCANCODE_AUDIOPLAY, 0xA2},
+    {SDL_SCANCODE_AUDIOSTOP, 0xA4}, {SDL_SCANCODE_VOLUMEDOWN, 0xAE}, {SDL_SCANCODE_VOLUMEUP, 0xB0},
+    {SDL_SCANCODE_AC_HOME, 0xB2},
+    {SDL_SCANCODE_KP_DIVIDE, 0xB5}, {SDL_SCANCODE_PRINTSCREEN, 0xB7}, {SDL_SCANCODE_RALT, 0xB8},
+    {SDL_SCANCODE_PAUSE, 0xC5},
+    {SDL_SCANCODE_HOME, 0xC7}, {SDL_SCANCODE_UP, 0xC8}, {SDL_SCANCODE_PAGEUP, 0xC9},
+    {SDL_SCANCODE_LEFT, 0xCB}, {SDL_SCANCODE_RIGHT, 0xCD},
+    {SDL_SCANCODE_END, 0xCF}, {SDL_SCANCODE_DOWN, 0xD0}, {SDL_SCANCODE_PAGEDOWN, 0xD1},
+    {SDL_SCANCODE_INSERT, 0xD2}, {SDL_SCANCODE_DELETE, 0xD3},
+    {SDL_SCANCODE_LGUI, 0xDB}, {SDL_SCANCODE_RGUI, 0xDC}, {SDL_SCANCODE_APPLICATION, 0xDD},
+    {SDL_SCANCODE_POWER, 0xDE}, {SDL_SCANCODE_SLEEP, 0xDF},
+    {SDL_SCANCODE_AC_SEARCH, 0xE5}, {SDL_SCANCODE_AC_BOOKMARKS, 0xE6}, {SDL_SCANCODE_AC_REFRESH, 0xE7},
+    {SDL_SCANCODE_AC_STOP, 0xE8}, {SDL_SCANCODE_AC_FORWARD, 0xE9}, {SDL_SCANCODE_AC_BACK, 0xEA},
+    {SDL_SCANCODE_COMPUTER, 0xEB}, {SDL_SCANCODE_MAIL, 0xEC}, {SDL_SCANCODE_MEDIASELECT, 0xED},
+};
+
+// Scancode → DirectInput code, built once so that a frame's read is a lookup.
+const std::array<uint8_t, SDL_NUM_SCANCODES>& KeyTable() {
+  static const std::array<uint8_t, SDL_NUM_SCANCODES> table = [] {
+    std::array<uint8_t, SDL_NUM_SCANCODES> t{};
+    for (const TKeyPair& pair : KeyPairs) {
+      t[static_cast<size_t>(pair.Scancode)] = pair.Code;
+    }
+    return t;
+  }();
+  return table;
+}
+
+bool WindowHasFocus() {
+  if (GWindow == nullptr) {
+    return true;
+  }
+  return (SDL_GetWindowFlags(GWindow) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
+
+}  // namespace
+
+void CheckResult(int32_t result, const std::string& operation) {
+  if (result < 0) {
+    const char* text = SDL_GetError();
+    throw EDIError(operation + ": " + (text != nullptr && *text != 0 ? text : "Unknown failure"));
+  }
+}
+
+uint8_t DIKeyCode(int32_t scancode) {
+  if (scancode < 0 || scancode >= SDL_NUM_SCANCODES) {
+    return 0;
+  }
+  return KeyTable()[static_cast<size_t>(scancode)];
+}
+
+void CreateDirectInput(SDL_Window* window) {
+  if (GCreated) {
+    GWindow = window;
+    return;
+  }
+  // Whether a joystick is read while the window is in the background is this
+  // layer's decision (cooperative level), so SDL keeps every joystick event.
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  if (SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_EVENTS) != 0) {
+    return;
+  }
+  KeyTable();
+  GWindow = window;
+  GCreated = true;
+}
+
+void ReleaseDirectInput() {
+  if (!GCreated) {
+    return;
+  }
+  for (auto& slot : GJoysticks) {
+    slot.reset();
+  }
+  SDL_QuitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_EVENTS);
+  GWindow = nullptr;
+  GCreated = false;
+}
+
+bool DirectInputCreated() { return GCreated; }
+
+// ---------------------------------------------------------------- TDIDevice
+
+TDIDevice::TDIDevice() = default;
+
+TDIDevice::~TDIDevice() = default;
+
+void TDIDevice::SetCooperation(uint32_t flags) {
+  if (flags != CooperationFlags) {
+    CooperationFlags = flags;
+    CooperationChanged = true;
+  }
+}
+
+int32_t TDIDevice::Acquire() {
+  if (CooperationChanged) {
+    Unacquire();
+    CooperationChanged = false;
+  }
+  // A foreground device is only ours while the main window has the focus.
+  FAcquired = (CooperationFlags & DISCL_FOREGROUND) == 0 || WindowHasFocus();
+  return FAcquired ? DI_OK : DIERR_NOTACQUIRED;
+}
+
+void TDIDevice::Unacquire() { FAcquired = false; }
+
+int32_t TDIDevice::AcquireAndPoll() {
+  int32_t result = Acquire();
+  if (result >= 0 && Polled) {
+    result = Poll();
+  }
+  return result;
+}
+
+// ---------------------------------------------------------------- TDIKeyboard
+
+TDIKeyboard::TDIKeyboard() {
+  if (!GCreated) {
+    throw EDIError("DirectInput not initialized");
+  }
+  ProductName = "Keyboard";
+}
+
+void TDIKeyboard::SetScancodeSource(TScancodeSource source) { GScancodeSource = source; }
+
+void TDIKeyboard::Update() {
+  if (AcquireAndPoll() < 0) {
+    return;
+  }
+  int count = 0;
+  const uint8_t* keys = GScancodeSource != nullptr ? GScancodeSource(&count) : SDL_GetKeyboardState(&count);
+  if (keys == nullptr) {
+    return;
+  }
+  count = std::min(count, static_cast<int>(SDL_NUM_SCANCODES));
+  State.fill(0);
+  const auto& table = KeyTable();
+  for (int i = 0; i < count; ++i) {
+    if (keys[i] != 0 && table[static_cast<size_t>(i)] != 0) {
+      State[table[static_cast<size_t>(i)]] = 0x80;
+    }
+  }
+}
+
+// ---------------------------------------------------------------- TDIMouse
+
+TDIMouse::TDIMouse() {
+  if (!GCreated) {
+    throw EDIError("DirectInput not initialized");
+  }
+  ProductName = "Mouse";
+  // Wheel turns arrive only as events; they are summed up until the next read.
+  SDL_AddEventWatch(&TDIMouse::WheelWatch, this);
+}
+
+TDIMouse::~TDIMouse() { SDL_DelEventWatch(&TDIMouse::WheelWatch, this); }
+
+int TDIMouse::WheelWatch(void* data, SDL_Event* event) {
+  if (event->type == SDL_MOUSEWHEEL) {
+    int32_t notches = event->wheel.y;
+    if (event->wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
+      notches = -notches;
+    }
+    static_cast<TDIMouse*>(data)->FWheel += notches * 120;
+  }
+  return 1;
+}
+
+void TDIMouse::Update() {
+  if (AcquireAndPoll() < 0) {
+    return;
+  }
+  int x = 0;
+  int y = 0;
+  const uint32_t buttons = SDL_GetRelativeMouseState(&x, &y);
+  State.X = x;
+  State.Y = y;
+  State.Z = FWheel.exchange(0);
+  State.Buttons[0] = (buttons & SDL_BUTTON_LMASK) != 0 ? 0x80 : 0;
+  State.Buttons[1] = (buttons & SDL_BUTTON_RMASK) != 0 ? 0x80 : 0;
+  State.Buttons[2] = (buttons & SDL_BUTTON_MMASK) != 0 ? 0x80 : 0;
+  State.Buttons[3] = (buttons & SDL_BUTTON_X1MASK) != 0 ? 0x80 : 0;
+}
+
+// ---------------------------------------------------------------- TDIJoy
+
+int32_t DIAxisValue(int32_t sdlValue) {
+  // Both halves are stretched separately so that the ends reach 0 and 65535
+  // exactly while the centre stays at 32767.
+  const int32_t v = std::clamp(sdlValue, -32768, 32767);
+  if (v >= 0) {
+    return 32767 + static_cast<int32_t>((static_cast<int64_t>(v) * 32768 + 16383) / 32767);
+  }
+  return 32767 + static_cast<int32_t>((static_cast<int64_t>(v) * 32767 - 16384) / 32768);
+}
+
+TDIJoy::TDIJoy() {
+  SetCooperation(DISCL_EXCLUSIVE | DISCL_FOREGROUND);
+  Polled = true;
+}
+
+TDIJoy::~TDIJoy() {
+  if (FJoystick != nullptr) {
+    SDL_JoystickClose(FJoystick);
+  }
+}
+
+void TDIJoy::InitJoystick(int32_t deviceIndex) {
+  if (!GCreated) {
+    throw EDIError("DirectInput not initialized");
+  }
+  FJoystick = SDL_JoystickOpen(deviceIndex);
+  CheckResult(FJoystick != nullptr ? DI_OK : -1, "CreateDevice");
+  InstanceID = SDL_JoystickInstanceID(FJoystick);
+  CheckResult(InstanceID, "GetDeviceInfo");
+  const char* name = SDL_JoystickName(FJoystick);
+  ProductName = name != nullptr ? name : "";
+  ForceFeedback = SDL_JoystickHasRumble(FJoystick) == SDL_TRUE;
+}
+
+int32_t TDIJoy::Poll() {
+  if (FJoystick == nullptr || SDL_JoystickGetAttached(FJoystick) != SDL_TRUE) {
+    return DIERR_NOTACQUIRED;
+  }
+  SDL_JoystickUpdate();
+  return DI_OK;
+}
+
+void TDIJoy::Update() {
+  if (AcquireAndPoll() < 0) {
+    return;
+  }
+  const int axes = SDL_JoystickNumAxes(FJoystick);
+  auto axis = [&](int i) { return i < axes ? DIAxisValue(SDL_JoystickGetAxis(FJoystick, i)) : 32767; };
+  State.X = axis(0);
+  State.Y = axis(1);
+  State.Z = axis(2);
+  State.Rx = axis(3);
+  State.Ry = axis(4);
+  State.Rz = axis(5);
+  State.Slider[0] = axis(6);
+  State.Slider[1] = axis(7);
+
+  const int hats = std::min(SDL_JoystickNumHats(FJoystick), 4);
+  for (int i = 0; i < 4; ++i) {
+    uint32_t pov = 0xFFFFFFFFu;
+    if (i < hats) {
+      switch (SDL_JoystickGetHat(FJoystick, i)) {
+        case SDL_HAT_UP: pov = 0; break;
+        case SDL_HAT_RIGHTUP: pov = 4500; break;
+        case SDL_HAT_RIGHT: pov = 9000; break;
+        case SDL_HAT_RIGHTDOWN: pov = 13500; break;
+        case SDL_HAT_DOWN: pov = 18000; break;
+        case SDL_HAT_LEFTDOWN: pov = 22500; break;
+        case SDL_HAT_LEFT: pov = 27000; break;
+        case SDL_HAT_LEFTUP: pov = 31500; break;
+        default: break;
+      }
+    }
+    State.POV[static_cast<size_t>(i)] = pov;
+  }
+
+  const int buttons = std::min(SDL_JoystickNumButtons(FJoystick), 32);
+  for (int i = 0; i < 32; ++i) {
+    const bool down = i < buttons && SDL_JoystickGetButton(FJoystick, i) != 0;
+    State.Buttons[static_cast<size_t>(i)] = down ? 0x80 : 0;
+  }
+}
+
+int32_t EnumerateJoysticks() {
+  if (!GCreated) {
+    return 0;
+  }
+  const int32_t available = SDL_NumJoysticks();
+  int32_t count = 0;
+  for (int32_t i = 0; i < available && count < 4; ++i) {
+    auto& slot = GJoysticks[static_cast<size_t>(count)];
+    if (slot == nullptr) {
+      auto joy = std::make_unique<TDIJoy>();
+      joy->InitJoystick(i);
+      slot = std::move(joy);
+    }
+    ++count;
+  }
+  return count;
+}
+
+TDIJoy* JoystickSlot(int32_t i) {
+  if (i < 0 || i >= 4) {
+    return nullptr;
+  }
+  return GJoysticks[static_cast<size_t>(i)].get();
+}

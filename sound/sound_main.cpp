@@ -1,0 +1,221 @@
+#include "sound_main.h"
+
+#include "file_file.h"
+#include "resource_sound.h"
+#include "zok_console.h"
+#include "zok_file.h"
+#include "zok_main.h"
+#include "zok_timer.h"
+
+#include <algorithm>
+#include <cmath>
+
+ZOKSound* SoundMain = nullptr;
+
+namespace {
+int32_t Percent(float value) { return static_cast<int32_t>(std::lround(value * 100.0f)); }
+}  // namespace
+
+ZOKSound::ZOKSound(ZOKObject* owner) : ZOKObject(owner, "ZOK Sound Main") {
+  SoundMain = this;
+  SetVolume(1.0f);
+}
+
+ZOKSound::~ZOKSound() {
+  ZOKConsole* console = Engine != nullptr ? Engine->Console : nullptr;
+  if (console != nullptr) {
+    console->Separator();
+    console->Log("ZOK Sound: Shut down...");
+  }
+  DeleteSounds(this);
+  if (console != nullptr) {
+    console->Log("ZOK Sound: Shutting down BASS");
+  }
+  Device.Stop();
+  Device.Free();
+  if (console != nullptr) {
+    console->Separator();
+    console->Blank();
+  }
+  if (SoundMain == this) {
+    SoundMain = nullptr;
+  }
+}
+
+void ZOKSound::Initialize(SDL_Window* window, bool use3D, bool listenerFlip, bool hardwareMixing, int32_t frequency,
+                          float volume, int32_t maxPlaybacks) {
+  if (window == nullptr) {
+    ReportError("Could not find a Device handle!");
+  }
+  WindowHandle = window;
+  Use3D = use3D;
+  ListenerFlip = listenerFlip;
+  HardwareMixing = hardwareMixing;
+  Frequency = frequency;
+  MasterVolume = volume;
+  MaxPlaybacks = maxPlaybacks;
+
+  ZOKConsole* console = Engine->Console;
+  console->Separator();
+  console->Log("Initializing Module: ZOK Sound");
+  console->Blank();
+  console->Log("ZOK Sound: Initializing...");
+
+  if (OpenALDevice::Version != 0x00030001) {
+    ReportError("BASS not loaded!");
+  }
+  // Without an output device the game runs on silently: every play returns 0.
+  if (!Device.Init(Frequency)) {
+    ReportError("Could not initialize BASS!");
+  }
+  Device.Start();
+  SampleFlags = 0x80;
+  if (Use3D) {
+    SampleFlags |= 0x08;
+  }
+  if (!HardwareMixing) {
+    SampleFlags |= 0x10;
+  }
+  console->Log("ZOK Sound: BASS Sound System initialized!");
+
+  AfterInit();
+  console->Separator();
+  console->Blank();
+  SetVolume(volume);
+}
+
+void ZOKSound::SetVolume(float volume) {
+  MasterVolume = volume;
+  Device.SetVolume(Percent(volume));
+}
+
+void ZOKSound::LoadList(const std::string& name) {
+  ZOKFileSystem* files = Engine->FileSystem;
+  const std::string path = files->MakePath(name, "txt");
+  if (!files->Exists(path, true)) {
+    return;
+  }
+  ZOKFile* file = files->OpenRead(path, ZOKFile::ModeText);
+  try {
+    while (!file->Eof()) {
+      if (!ZOKFileSystem::IsSection(file->ReadLine(), "LIST_SOUNDS")) {
+        continue;
+      }
+      // The list runs to the first empty line or the end of the file.
+      while (!file->Eof()) {
+        const std::string entry = file->ReadLine();
+        if (ZOKFileSystem::IsEmpty(entry)) {
+          break;
+        }
+        AddSound(entry);
+      }
+    }
+  } catch (...) {
+    delete file;
+    throw;
+  }
+  delete file;
+}
+
+ZRSound* ZOKSound::FindSound(std::string_view name) {
+  for (int32_t i = 0; i <= LastSound; ++i) {
+    ZRSound* sound = Sounds[static_cast<size_t>(i)];
+    if (sound->FileName == name) {
+      return sound;
+    }
+  }
+  if (AutoLoad) {
+    // Only wav and mp3 files are loaded on demand; an ogg file must be listed.
+    ZOKFileSystem* files = Engine->FileSystem;
+    const std::string key(name);
+    if (files->Exists(files->MakePath(key, "wav"), false) || files->Exists(files->MakePath(key, "mp3"), false)) {
+      return AddSound(key);
+    }
+  }
+  return nullptr;
+}
+
+ZRSound* ZOKSound::AddSound(const std::string& name) {
+  ZRSound* sound = new ZRSound(name, this);
+  Sounds.push_back(sound);
+  LastSound = static_cast<int32_t>(Sounds.size()) - 1;
+  return sound;
+}
+
+uint32_t ZOKSound::Play(ZRSound* sound, float volume, float pitch) {
+  if (!PlayingEnabled || sound == nullptr) {
+    return 0;
+  }
+  TSampleInfo info;
+  if (!Device.SampleGetInfo(sound->Sample, info)) {
+    return 0;
+  }
+  // Sounds follow the game speed: slow motion plays them lower and slower.
+  const float timeFactor = TimeScaledPitch ? Engine->Timer->Speed : 1.0f;
+  const auto frequency =
+      static_cast<int32_t>(std::lround(static_cast<float>(info.Freq) * pitch * PitchFactor * timeFactor));
+  return Device.SamplePlayEx(sound->Sample, 0, frequency, Percent(volume), 0, false);
+}
+
+uint32_t ZOKSound::PlayByName(std::string_view name) {
+  ZRSound* sound = FindSound(name);
+  if (sound == nullptr) {
+    return 0;
+  }
+  return Play(sound, 1.0f, 1.0f);
+}
+
+void ZOKSound::DeleteSound(int32_t index) {
+  if (index < 0 || index > LastSound) {
+    return;
+  }
+  ZRSound* sound = Sounds[static_cast<size_t>(index)];
+  Sounds.erase(Sounds.begin() + index);
+  LastSound = static_cast<int32_t>(Sounds.size()) - 1;
+  delete sound;
+}
+
+void ZOKSound::DeleteSounds(ZOKObject* owner) {
+  for (int32_t i = LastSound; i >= 0; --i) {
+    ZRSound* sound = Sounds[static_cast<size_t>(i)];
+    if (owner == this || sound->GetOwner() == owner) {
+      DeleteSound(i);
+    }
+  }
+}
+
+void ZOKSound::ForgetSound(const ZRSound* sound) {
+  const auto it = std::find(Sounds.begin(), Sounds.end(), sound);
+  if (it != Sounds.end()) {
+    Sounds.erase(it);
+    LastSound = static_cast<int32_t>(Sounds.size()) - 1;
+  }
+}
+
+void ZOKSound::Update() {
+  // The game plays without 3D sound; the listener is only kept.
+  Device.Apply3D();
+}
+
+void ZOKSound::ReportError(const std::string& message) { Engine->Error("ZOK_Sound", message); }
+
+void ZOKSound::LoadSample(const std::string& path, uint32_t& sample) {
+  if (!Engine->FileSystem->Exists(path, true)) {
+    return;
+  }
+  std::string error;
+  sample = Device.SampleLoad(HostPath(path), static_cast<uint32_t>(std::max(MaxPlaybacks, 1)), SampleFlags, error);
+  if (sample == 0) {
+    if (!error.empty()) {
+      ReportError("Could not load the sound file \"" + path + "\": " + error);
+    }
+    return;
+  }
+  TSampleInfo info;
+  Device.SampleGetInfo(sample, info);
+  info.MinDist = MinDistance;
+  info.MaxDist = MaxDistance;
+  Device.SampleSetInfo(sample, info);
+}
+
+void ZOKSound::FreeSample(uint32_t sample) { Device.SampleFree(sample); }
