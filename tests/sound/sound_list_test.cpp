@@ -1,0 +1,152 @@
+#include "resource_sound.h"
+#include "sound_main.h"
+#include "sound_support.h"
+#include "test_engine.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+using namespace sound_test;
+
+namespace {
+
+class SoundList : public ::testing::Test {
+protected:
+  void SetUp() override {
+    WaveOutput();
+    std::filesystem::create_directories(env.Folder() + "sounds");
+    sound = new ZOKSound(nullptr);
+    sound->Initialize(nullptr, false, false, true, 44100, 1.0f, 32);
+  }
+  void TearDown() override { delete sound; }
+
+  void Tone(const std::string& relative) { WriteSine(env.HostFile(relative), 22050, 440.0f, 0.05f, 0.3f); }
+  std::vector<std::string> Keys() const {
+    std::vector<std::string> keys;
+    for (const ZRSound* s : sound->Sounds) keys.push_back(s->FileName);
+    return keys;
+  }
+  long CountLog(const std::string& line) const {
+    const auto lines = env.LogLines();
+    return std::count(lines.begin(), lines.end(), line);
+  }
+
+  TestEngine env;
+  ZOKSound* sound = nullptr;
+};
+
+}  // namespace
+
+TEST_F(SoundList, LoadsEveryListBlockAndReportsMissingFiles) {
+  Tone("sounds/wallimpact.wav");
+  Tone("sounds/paddleimpact.wav");
+  Tone("sounds/score.wav");
+  // Two blocks between other lines; the last entry ends the file without a line break.
+  env.WriteFile("sounds/sounds.txt",
+                "; sounds of the game\r\n"
+                "[LIST_SOUNDS]\r\n"
+                "sounds\\wallimpact\r\n"
+                "sounds\\paddleimpact\r\n"
+                "\r\n"
+                "sounds\\score\r\n"
+                "[OTHER]\r\n"
+                "[LIST_SOUNDS]\r\n"
+                "sounds\\missing\r\n"
+                "sounds\\wallimpact\r\n"
+                "sounds\\score");
+  sound->LoadList("sounds\\sounds");
+
+  EXPECT_THAT(Keys(), testing::ElementsAre("sounds\\wallimpact", "sounds\\paddleimpact", "sounds\\missing",
+                                           "sounds\\wallimpact", "sounds\\score"));
+  EXPECT_EQ(CountLog("Creating Sound: \"sounds\\wallimpact\""), 2);
+  EXPECT_EQ(CountLog("Creating Sound: \"sounds\\score\""), 1);
+  EXPECT_TRUE(sound->Sounds[0]->IsLoaded());
+  EXPECT_FALSE(sound->Sounds[2]->IsLoaded());
+  EXPECT_EQ(sound->Sounds[2]->Sample, 0u);
+  EXPECT_EQ(sound->FindSound("sounds\\wallimpact"), sound->Sounds[0]);
+  EXPECT_THAT(SoundErrors(env.ErrorLines()),
+              testing::ElementsAre("  ERROR: ZK_FILE: File \"" + env.Folder() + "sounds\\missing.ogg\" not found!"));
+
+  delete sound;
+  sound = nullptr;
+  EXPECT_EQ(CountLog("Deleting Sound: \"sounds\\wallimpact\""), 2);
+  EXPECT_THAT(env.LogLines(), testing::IsSupersetOf({"ZOK Sound: Shut down...", "ZOK Sound: Shutting down BASS"}));
+}
+
+TEST_F(SoundList, AMissingListIsReported) {
+  sound->LoadList("sounds\\sounds");
+  EXPECT_TRUE(sound->Sounds.empty());
+  EXPECT_THAT(SoundErrors(env.ErrorLines()),
+              testing::ElementsAre("  ERROR: ZK_FILE: File \"" + env.Folder() + "sounds\\sounds.txt\" not found!"));
+}
+
+TEST_F(SoundList, PlayByNameLoadsWavOnDemandButNotOgg) {
+  Tone("sounds/menuselect.wav");
+  env.WriteFile("sounds/music.ogg", ReadWholeFile(env.HostFile("sounds/menuselect.wav")));
+
+  EXPECT_NE(sound->PlayByName("sounds\\menuselect"), 0u);
+  EXPECT_NE(sound->PlayByName("sounds\\menuselect"), 0u);
+  EXPECT_EQ(CountLog("Creating Sound: \"sounds\\menuselect\""), 1);
+  EXPECT_THAT(Keys(), testing::ElementsAre("sounds\\menuselect"));
+
+  EXPECT_EQ(sound->PlayByName("sounds\\music"), 0u);
+  EXPECT_EQ(sound->PlayByName("sounds\\nothing"), 0u);
+  EXPECT_EQ(sound->LastSound, 0);
+  sound->PlayingEnabled = false;
+  EXPECT_EQ(sound->PlayByName("sounds\\menuselect"), 0u);
+  EXPECT_TRUE(SoundErrors(env.ErrorLines()).empty());
+}
+
+TEST_F(SoundList, BrokenSoundFilesAreReportedAndStaySilent) {
+  // A valid 16-bit mono PCM header for 4 samples, with single fields made absurd.
+  auto wav = [](uint16_t channels, uint32_t rate, uint16_t bits, uint32_t dataBytes) {
+    std::string bytes;
+    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) bytes += static_cast<char>((v >> (8 * i)) & 0xFF); };
+    auto u16 = [&](uint16_t v) { for (int i = 0; i < 2; ++i) bytes += static_cast<char>((v >> (8 * i)) & 0xFF); };
+    bytes += "RIFF";
+    u32(36 + 8);
+    bytes += "WAVEfmt ";
+    u32(16);
+    u16(1);
+    u16(channels);
+    u32(rate);
+    u32(rate * channels * bits / 8);
+    u16(static_cast<uint16_t>(channels * bits / 8));
+    u16(bits);
+    bytes += "data";
+    u32(dataBytes);
+    bytes += std::string(8, '\x10');
+    return bytes;
+  };
+  const struct {
+    const char* Name;
+    std::string Bytes;
+  } cases[] = {
+      {"garbage", "this is not a sound file at all, only text"},
+      {"empty", ""},
+      {"nochannels", wav(0, 44100, 16, 8)},
+      {"manychannels", wav(300, 44100, 16, 8)},
+      {"norate", wav(1, 0, 16, 8)},
+      {"hugerate", wav(1, 0x7FFFFFFF, 16, 8)},
+      {"nobits", wav(1, 44100, 0, 8)},
+      {"nodata", wav(1, 44100, 16, 0)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    env.WriteFile(std::string("sounds/") + c.Name + ".wav", c.Bytes);
+    const size_t before = SoundErrors(env.ErrorLines()).size();
+    const std::string name = std::string("sounds\\") + c.Name;
+    EXPECT_EQ(sound->PlayByName(name), 0u);
+    ZRSound* loaded = sound->FindSound(name);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_FALSE(loaded->IsLoaded());
+    EXPECT_EQ(sound->Play(loaded, 1.0f, 1.0f), 0u);
+    const auto errors = SoundErrors(env.ErrorLines());
+    ASSERT_EQ(errors.size(), before + 1);
+    EXPECT_THAT(errors.back(), testing::StartsWith("  ERROR: ZOK_Sound: Could not load the sound file \"" +
+                                                   env.Folder() + "sounds\\" + c.Name + ".wav\": "));
+  }
+}
