@@ -1,5 +1,6 @@
 #include "app_main.h"
 
+#include "app_game_main.h"
 #include "app_ini.h"
 #include "gl_main.h"
 #include "input_main.h"
@@ -20,6 +21,7 @@ ZOKApp::ZOKApp(TFormMain* form) : ZOKObject(nullptr, "ZOK App Main"), FForm(form
   Sound = new ZOKSound(this);
   GL = new ZOKGL(this);
   Ini = new ZAIni(this);
+  Game = new ZAGame(this);
 }
 
 ZOKApp::~ZOKApp() { Shutdown(); }
@@ -41,7 +43,6 @@ void ZOKApp::Startup() {
 
   Ini->LoadDefault();
   const bool action = ParseCommandLine(FForm != nullptr ? FForm->Arguments() : std::vector<std::string>{});
-  (void)action;
 
   // Window geometry from the settings (the command line may have changed them).
   if (FForm != nullptr) {
@@ -92,6 +93,7 @@ void ZOKApp::Startup() {
   // Game scene.
 
   // Game start (menu, or a match at once with "-action").
+  Game->Start(action || !Ini->CanDisplayMenu);
 
   if (FForm != nullptr) {
     FForm->Timer.Enabled = true;
@@ -126,7 +128,7 @@ bool ZOKApp::ParseCommandLine(const std::vector<std::string>& arguments) {
 void ZOKApp::Frame() {
   Engine->Update();
   Input->Update();
-  // The game's step follows here.
+  Game->Update();
   SoundMain->Update();
   if (FForm != nullptr) {
     GL->Render();
@@ -154,7 +156,11 @@ void ZOKApp::Run() {
   }
 }
 
-void ZOKApp::KeyPress(char key) { (void)key; }
+void ZOKApp::KeyPress(char key) {
+  if (Game != nullptr) {
+    Game->KeyPress(key);
+  }
+}
 
 void ZOKApp::Shutdown() {
   ZOKConsole* console = Engine != nullptr ? Engine->Console : nullptr;
@@ -165,6 +171,8 @@ void ZOKApp::Shutdown() {
   }
   delete Ini;
   Ini = nullptr;
+  delete Game;
+  Game = nullptr;
   if (console != nullptr) {
     console->Separator();
     console->Blank();

@@ -13,6 +13,7 @@ class ZAIni;
 class ZOKInput;
 class ZOKSound;
 class ZOKGL;
+class ZAGame;
 
 class ZOKApp : public ZOKObject {
 public:
@@ -34,6 +35,7 @@ public:
   ZOKSound* Sound = nullptr;
   ZOKGL* GL = nullptr;
   ZAIni* Ini = nullptr;
+  ZAGame* Game = nullptr;
 
   // "-frames" N: quit after N frames (automated runs and benchmarks); 0 runs on.
   int64_t FrameLimit = 0;

@@ -1,0 +1,91 @@
+#include "app_entity_crystal.h"
+
+#include "app_game_links.h"
+#include "app_game_main.h"
+#include "app_particle_effects.h"
+#include "zok_main.h"
+#include "zok_math.h"
+#include "zok_timer.h"
+
+ZAECrystal::ZAECrystal(ZAGame* game) : ZAEntity(game) {
+  SetSolid(true);
+  SetTexture(ZAGLinks::Textures().Crystal, 20.0f);
+  SetBlend(2, 1.0f);
+}
+
+void ZAECrystal::StartGrowth(float growthSpeed, float targetSize, float startSize) {
+  GrowthSpeed = growthSpeed;
+  TargetSize = targetSize;
+  Size = startSize;
+  Grown = false;
+  SproutTime = 0.0f;
+  SproutCount = 0;
+}
+
+void ZAECrystal::Update() {
+  const float dt = Engine->Timer->GameDelta();
+  if (!Grown) {
+    Size += GrowthSpeed * dt;
+    if (Size >= TargetSize) {
+      Grown = true;
+      Size = TargetSize;
+    }
+    return;
+  }
+  SproutTime += GrowthSpeed * dt;
+  if (SproutTime > 10.0f && SproutCount < 10) {
+    ++SproutCount;
+    SproutTime = 0.0f;
+    const float r = Engine->Math->Random->RandomFloat(0.0f, 360.0f);
+    Sprout(1.75f * ZOKMath::SinDeg(r), 1.75f * ZOKMath::CosDeg(r));
+  }
+}
+
+void ZAECrystal::Sprout(float ox, float oy) {
+  const float childTarget = 0.9f * TargetSize;
+  if (childTarget < 8.0f) {
+    return;
+  }
+  const TVector2 direction = AngleToDirection(Angle);
+  const TVector2 v{direction.x * Size, direction.y * Size};
+  const TVector2 w{v.y, -v.x};
+  const TVector2 place{Position.x + v.x * oy + w.x * ox, Position.y + v.y * oy + w.y * ox};
+
+  // Try the place with this crystal's own circle before a child is made there.
+  const TVector2 home = Position;
+  Position = place;
+  const bool blocked = TouchesSolid() || IsOutsideBoard();
+  Position = home;
+  if (blocked) {
+    return;
+  }
+  auto* child = static_cast<ZAECrystal*>(Game->CreateEntity(KindCrystal));
+  child->SetPosition(place);
+  child->SetAngle(Engine->Math->Random->RandomFloat(0.0f, 360.0f));
+  child->StartGrowth(GrowthSpeed, childTarget, 0.0f);
+  child->GrowDirection = ZOKMath::Normalize2D({home.x - place.x, home.y - place.y});
+}
+
+void ZAECrystal::Shatter() {
+  for (int32_t i = 1; i <= 5; ++i) {
+    auto* shards = static_cast<ZAPCrystalShards*>(Game->CreateParticle(ZAParticle::KindCrystalShards));
+    shards->Burst(Position, ZAGLinks::Textures().ParticleTextures[i]);
+  }
+}
+
+void ZAECrystal::Render() {
+  const TVector2 position = Position;
+  const float angle = Angle;
+  const float size = Size;
+  Angle = 360.0f - Angle;
+  if (!Grown) {
+    // A sprout slides out of its parent as it grows.
+    Position.x += GrowDirection.x * (TargetSize - Size);
+    Position.y += GrowDirection.y * (TargetSize - Size);
+  }
+  Size = 1.2f * Size;
+  ZAEntity::Render();
+  Position = position;
+  Angle = angle;
+  Size = size;
+}

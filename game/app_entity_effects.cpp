@@ -1,0 +1,86 @@
+#include "app_entity_effects.h"
+
+#include "app_game_links.h"
+#include "zok_main.h"
+#include "zok_math.h"
+#include "zok_timer.h"
+
+ZAEWarp::ZAEWarp(ZAGame* game) : ZAEntity(game) {
+  SetTexture(ZAGLinks::Textures().Warp, 20.0f);
+  SetBlend(1, 0.4f);
+}
+
+void ZAEWarp::SetLook(float alpha, float size) {
+  Alpha = alpha;
+  Size = size;
+}
+
+void ZAEWarp::Update() {
+  const float dt = Engine->Timer->GameDelta();
+  Alpha -= dt;
+  Size += 20.0f * dt;
+  if (Alpha <= 0.0f) {
+    Remove();
+  }
+}
+
+ZAEImpact::ZAEImpact(ZAGame* game) : ZAEntity(game) {
+  SetBlend(2, 1.0f);
+  SetKind(KindWall);
+  Concave = false;
+}
+
+void ZAEImpact::SetKind(int32_t kind) {
+  ImpactKind = kind;
+  if (kind == KindWall) {
+    SetTexture(ZAGLinks::Textures().WallImpact, 30.0f);
+  } else if (kind == KindOfPaddle) {
+    SetTexture(ZAGLinks::Textures().PaddleImpact, 40.0f);
+  }
+}
+
+void ZAEImpact::Update() {
+  const float dt = Engine->Timer->GameDelta();
+  if (ImpactKind == KindOfPaddle) {
+    if ((Angle == 0.0f && !Concave) || (Angle == 180.0f && Concave)) {
+      Position.x += 10.0f * dt;
+    } else {
+      Position.x -= 10.0f * dt;
+    }
+  }
+  Alpha -= 3.0f * dt;
+  Size += 20.0f * dt;
+  if (Alpha <= 0.0f) {
+    Remove();
+  }
+}
+
+ZAETElement::ZAETElement(const TVector2& point, const TVector2& previous) : Point(point), Life(1.0f) {
+  const TVector2 d = ZOKMath::SetLength2D({point.x - previous.x, point.y - previous.y}, 4.0f);
+  const TVector2 n{d.y, -d.x};
+  EdgeA = {point.x + n.x, point.y + n.y};
+  EdgeB = {point.x - n.x, point.y - n.y};
+}
+
+ZAETrail::ZAETrail(ZAGame* game) : ZAEntity(game) { Elements.reserve(128); }
+
+void ZAETrail::AddPoint(const TVector2& point) {
+  const TVector2 previous = Elements.empty() ? point : Elements.back().Point;
+  Elements.emplace_back(point, previous);
+}
+
+void ZAETrail::Update() {
+  const float dt = Engine->Timer->GameDelta();
+  for (auto i = static_cast<int32_t>(Elements.size()) - 1; i >= 0; --i) {
+    ZAETElement& element = Elements[static_cast<size_t>(i)];
+    element.Life -= dt;
+    if (element.Life <= 0.0f) {
+      Elements.erase(Elements.begin() + i);
+    }
+  }
+  if (Elements.empty()) {
+    Remove();
+  }
+}
+
+void ZAETrail::Render() {}

@@ -1,0 +1,47 @@
+#include "app_entity_main.h"
+
+#include "app_game_main.h"
+#include "zok_math.h"
+
+ZAEntity::ZAEntity(ZAGame* game) : ZOKObject(game, "Entity"), Game(game) {}
+
+void ZAEntity::Render() {}
+
+void ZAEntity::SetTexture(ZRTexture* texture, float size) {
+  Texture = texture;
+  Size = size;
+}
+
+void ZAEntity::SetBlend(int32_t mode, float alpha) {
+  BlendMode = mode;
+  Alpha = alpha;
+}
+
+bool ZAEntity::Overlaps(const ZAEntity* other) const {
+  const float r = GetRadius() + other->GetRadius();
+  const float dx = other->Position.x - Position.x;
+  const float dy = other->Position.y - Position.y;
+  return r * r > dx * dx + dy * dy;
+}
+
+bool ZAEntity::TouchesSolid() const {
+  const int32_t count = Game->EntityCount();
+  for (int32_t i = 0; i < count; ++i) {
+    const ZAEntity* other = Game->Entity(i);
+    if (other != nullptr && other != this && other->Solid && Overlaps(other)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool ZAEntity::IsOutsideBoard() const {
+  return Position.x < ZABoard::FieldLeft || Position.x > ZABoard::FieldRight || Position.y < ZABoard::FieldTop ||
+         Position.y > ZABoard::FieldBottom;
+}
+
+TVector2 ZAEntity::AngleToDirection(float angle) {
+  return ZOKMath::Normalize2D({ZOKMath::SinDeg(angle), ZOKMath::CosDeg(angle)});
+}
+
+void ZAEntity::Remove() { Game->RemoveEntity(this); }

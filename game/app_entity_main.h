@@ -1,0 +1,80 @@
+#pragma once
+// Everything that lives on the board during a match is an entity: paddles,
+// the ball, crystals, power-ups, the ball's trail, impact flashes and the
+// warp rings of a serve. The base gives each a place, a rotation, a size, a
+// look and a collision circle.
+//
+// Board coordinates: origin at the board's centre, x to the right, y down on
+// screen, one board unit per 2D screen unit. The direction of an angle a is
+// (sin a, cos a): 0 points down, 90 right, 180 up, 270 left.
+
+#include "zok_convert.h"
+#include "zok_object.h"
+
+#include <cstdint>
+
+class ZAGame;
+class ZRTexture;
+
+// Fixed places of the board.
+namespace ZABoard {
+constexpr float FieldLeft = -210.0f;   // play field of IsOutsideBoard
+constexpr float FieldRight = 210.0f;
+constexpr float FieldTop = -185.0f;    // also the walls the ball bounces off
+constexpr float FieldBottom = 185.0f;
+constexpr float PaddleLeftX = -240.0f;
+constexpr float PaddleRightX = 240.0f;
+constexpr float PaddleTravel = 155.0f;  // paddles move from -155 to 155
+constexpr float GoalLeftX = -270.0f;
+constexpr float GoalRightX = 270.0f;
+}  // namespace ZABoard
+
+class ZAEntity : public ZOKObject {
+public:
+  // Kind codes handed to ZAGame::CreateEntity.
+  static constexpr int32_t KindPaddle = 1;
+  static constexpr int32_t KindBall = 2;
+  static constexpr int32_t KindImpact = 3;
+  static constexpr int32_t KindTrail = 4;
+  static constexpr int32_t KindWarp = 5;
+  static constexpr int32_t KindCrystal = 6;
+  static constexpr int32_t KindPowerUp = 7;
+
+  explicit ZAEntity(ZAGame* game);
+  const char* ClassName() const override { return "ZAEntity"; }
+
+  virtual void Render();
+  virtual float GetRadius() const { return Size; }
+  virtual void Update() {}
+
+  void SetTexture(ZRTexture* texture, float size);
+  void SetBlend(int32_t mode, float alpha);
+  void SetPosition(const TVector2& position) { Position = position; }
+  TVector2 GetPosition() const { return Position; }
+  void SetAngle(float degrees) { Angle = degrees; }
+  void SetFlipX(bool flag) { FlipX = flag; }
+  void SetFlipY(bool flag) { FlipY = flag; }
+  void SetSolid(bool flag) { Solid = flag; }
+
+  // Circles that only touch do not overlap.
+  bool Overlaps(const ZAEntity* other) const;
+  // The first solid entity of the game's list, other than this one, that overlaps it.
+  bool TouchesSolid() const;
+  bool IsOutsideBoard() const;
+  static TVector2 AngleToDirection(float angle);
+  // Asks the game to take this entity off the board. It is freed at once:
+  // the caller must not touch it afterwards.
+  void Remove();
+
+  ZAGame* Game = nullptr;
+  int32_t Kind = 0;
+  TVector2 Position{};
+  float Angle = 0.0f;
+  ZRTexture* Texture = nullptr;
+  float Size = 1.0f;
+  bool FlipX = false;
+  bool FlipY = false;
+  int32_t BlendMode = 2;
+  float Alpha = 1.0f;
+  bool Solid = false;
+};

@@ -1,0 +1,157 @@
+#include "app_entity_paddle.h"
+
+#include "app_game_links.h"
+#include "app_game_main.h"
+#include "app_game_player.h"
+#include "app_ini.h"
+#include "app_main.h"
+#include "zok_main.h"
+#include "zok_math.h"
+#include "zok_timer.h"
+
+#include <cmath>
+
+namespace {
+
+const char* Group(int32_t side) { return side == 1 ? "Player1" : "Player2"; }
+
+}  // namespace
+
+ZAEPaddle::ZAEPaddle(ZAGame* game) : ZAEntity(game) { SetTexture(ZAGLinks::Textures().Paddle, 35.0f); }
+
+ZAGPlayer* ZAEPaddle::Owner() const { return Game->GetPlayer(Side); }
+
+bool ZAEPaddle::SlowMotion() const { return Game->SlowMotionTime > 0.0f; }
+
+void ZAEPaddle::SetSide(int32_t side) {
+  Side = side;
+  Position.x = side == 1 ? ZABoard::PaddleLeftX : ZABoard::PaddleRightX;
+  Position.y = 0.0f;
+  const ZAGPlayer* player = Owner();
+  if (player != nullptr && player->IsComputer()) {
+    Position.y = 4.0f * static_cast<float>(Engine->Math->Random->RandomSign());
+  }
+  if (side == 2) {
+    FlipX = true;
+  }
+}
+
+float ZAEPaddle::Speed() const { return (Position.y - PreviousY) / Engine->Timer->GameDelta(); }
+
+void ZAEPaddle::Move(float v) {
+  const float dt = Engine->Timer->GameDelta();
+  if (SlowMotion()) {
+    const float max = App->Ini->MaxPaddleSpeed;
+    InertiaSpeed += v * App->Ini->PaddleInertiaIncreaseMultiplier * dt;
+    ZOKMath::ClampFloat(InertiaSpeed, -max, max);
+  } else {
+    Position.y += v * dt;
+  }
+}
+
+void ZAEPaddle::Update() {
+  const float dt = Engine->Timer->GameDelta();
+  PreviousY = Position.y;
+  if (SlowMotion()) {
+    const float decrease = App->Ini->PaddleInertiaDecrease;
+    if (InertiaSpeed > 0.0f) {
+      Position.y += InertiaSpeed * dt;
+      InertiaSpeed -= decrease * dt;
+      if (InertiaSpeed < 0.0f) {
+        InertiaSpeed = 0.0f;
+      }
+    }
+    if (InertiaSpeed < 0.0f) {
+      Position.y += InertiaSpeed * dt;
+      InertiaSpeed += decrease * dt;
+      if (InertiaSpeed > 0.0f) {
+        InertiaSpeed = 0.0f;
+      }
+    }
+  }
+  if (ZAGPlayer* player = Owner()) {
+    if (player->IsHuman()) {
+      SteerHuman(player);
+    } else if (player->IsComputer()) {
+      SteerComputer();
+      TestJoin(player);
+    }
+  }
+  if (Position.y < -ZABoard::PaddleTravel || Position.y > ZABoard::PaddleTravel) {
+    InertiaSpeed = 0.0f;
+  }
+  ZOKMath::ClampFloat(Position.y, -ZABoard::PaddleTravel, ZABoard::PaddleTravel);
+}
+
+void ZAEPaddle::SteerHuman(ZAGPlayer* player) {
+  const float max = App->Ini->MaxPaddleSpeed;
+  const char* group = Group(Side);
+  float v = 0.0f;
+  if (ZAGLinks::IsDown("Up", group)) {
+    v = -1.0f;
+  }
+  if (ZAGLinks::IsDown("Down", group)) {
+    v = 1.0f;
+  }
+  v *= max;
+  const int32_t joypad = App->Ini->Player(Side - 1).Joypad;
+  if (ZAGLinks::HasJoystick(joypad)) {
+    v += ZAGLinks::JoystickAxisY(joypad) * max;
+  }
+  if (v != 0.0f) {
+    IdleTime = 0.0f;
+  }
+  ZOKMath::ClampFloat(v, -max, max);
+  Move(v);
+  IdleTime += Engine->Timer->GameDelta();
+  if (IdleTime > App->Ini->PlayerTimeOutDuration) {
+    player->TimeOut();
+  }
+}
+
+void ZAEPaddle::SteerComputer() {
+  bool found = false;
+  float target = 0.0f;
+  const int32_t count = Game->EntityCount();
+  for (int32_t i = 0; i < count; ++i) {
+    const ZAEntity* entity = Game->Entity(i);
+    if (entity->Kind == KindBall) {
+      target = entity->Position.y;
+      found = true;
+    }
+  }
+  if (Game->State == ZAGame::StateServe) {
+    target = 0.0f;
+    found = true;
+  }
+  if (!found) {
+    return;
+  }
+  const float max = App->Ini->MaxPaddleSpeed;
+  float s = std::fabs(target - Position.y) * 20.0f;
+  ZOKMath::ClampFloat(s, 0.0f, max);
+  if (Position.y - 5.0f > target) {
+    Move(-s);
+  }
+  if (Position.y + 5.0f < target) {
+    Move(s);
+  }
+}
+
+void ZAEPaddle::TestJoin(ZAGPlayer* player) {
+  const char* group = Group(Side);
+  if (ZAGLinks::IsDown("Up", group) || ZAGLinks::IsDown("Down", group)) {
+    player->Join();
+    IdleTime = 0.0f;
+  }
+  const int32_t joypad = App->Ini->Player(Side - 1).Joypad;
+  if (ZAGLinks::HasJoystick(joypad) && ZAGLinks::JoystickAxisY(joypad) != 0.0f && !player->IsHuman()) {
+    player->Join();
+    IdleTime = 0.0f;
+  }
+}
+
+void ZAEPaddle::Render() {
+  FlipX = Game->ConcaveTime > 0.0f ? Side != 2 : Side == 2;
+  ZAEntity::Render();
+}

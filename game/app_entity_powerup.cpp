@@ -1,0 +1,115 @@
+#include "app_entity_powerup.h"
+
+#include "app_entity_crystal.h"
+#include "app_game_links.h"
+#include "app_game_main.h"
+#include "app_ini.h"
+#include "app_main.h"
+#include "app_particle_effects.h"
+#include "zok_main.h"
+#include "zok_math.h"
+
+#include <algorithm>
+#include <climits>
+
+ZAEPowerUp::ZAEPowerUp(ZAGame* game) : ZAEntity(game) {
+  SetTexture(nullptr, 20.0f);
+  SetBlend(1, 1.0f);
+
+  int32_t type = ChooseType();
+  // Enough crystals on the board call for a bomb, unless one lies there already.
+  int32_t crystals = 0;
+  bool bombPresent = false;
+  for (int32_t i = 0; i < Game->EntityCount(); ++i) {
+    const ZAEntity* entity = Game->Entity(i);
+    if (entity->Kind == KindCrystal) {
+      ++crystals;
+    } else if (entity->Kind == KindPowerUp && static_cast<const ZAEPowerUp*>(entity)->PowerUpType == TypeBomb) {
+      bombPresent = true;
+    }
+  }
+  if (crystals >= App->Ini->SpawnPowerUpBombOnCrystals && !bombPresent) {
+    type = TypeBomb;
+  }
+  SetType(type);
+  ZAGLinks::PlaySound("sounds\\powerup_appears");
+  SetFlipY(true);
+
+  ZMRandom* random = Engine->Math->Random;
+  const float x = random->RandomFloat(-100.0f, 100.0f);
+  const float y = random->RandomFloat(-100.0f, 100.0f);
+  SetPosition({x, y});
+  auto* burst = static_cast<ZAPPowerUpAppears*>(Game->CreateParticle(ZAParticle::KindPowerUpAppears));
+  burst->Burst(Position);
+}
+
+int32_t ZAEPowerUp::ChooseType() {
+  const ZAIni* ini = App->Ini;
+  // The weights in the order they are walked, with the types they stand for.
+  const int32_t weights[5] = {ini->PowerUpRandomCrystal, ini->PowerUpRandomConcave, ini->PowerUpRandomPixel,
+                              ini->PowerUpRandomFlowers, ini->PowerUpRandomSlowMotion};
+  static constexpr int32_t Types[5] = {TypeCrystal, TypeConcave, TypeMosaic, TypeFlowers, TypeSlowMotion};
+  int64_t total = 0;
+  for (const int32_t weight : weights) {
+    total += weight;
+  }
+  total += ini->PowerUpRandomBomb;
+  int32_t g = 1;
+  if (total != 0) {
+    g = Engine->Math->Random->RandomInt(1, static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX)));
+  }
+  int64_t sum = 0;
+  for (int32_t i = 0; i < 5; ++i) {
+    sum += weights[i];
+    if (sum >= g) {
+      return Types[i];
+    }
+  }
+  return TypeBomb;
+}
+
+void ZAEPowerUp::SetType(int32_t type) {
+  PowerUpType = type;
+  if (type >= 0 && type <= 5) {
+    Texture = ZAGLinks::Textures().PowerUpIcons[type];
+  }
+}
+
+void ZAEPowerUp::Apply() {
+  switch (PowerUpType) {
+    case TypeMosaic:
+      Game->MosaicTime = 5.0f;
+      break;
+    case TypeFlowers:
+      Game->FlowersTime = 7.0f;
+      break;
+    case TypeSlowMotion:
+      Game->SlowMotionTime = 4.0f;
+      break;
+    case TypeCrystal:
+      Game->CrystalsToGrow = 1;
+      break;
+    case TypeConcave:
+      Game->ConcaveTime = 10.0f;
+      break;
+    case TypeBomb:
+      // Every crystal shatters; removals move later entries forward, so the
+      // walk goes from the end and skips indices past the list's new end.
+      for (int32_t i = Game->EntityCount() - 1; i >= 0; --i) {
+        if (i > Game->EntityCount() - 1) {
+          continue;
+        }
+        ZAEntity* entity = Game->Entity(i);
+        if (entity->Kind == KindCrystal) {
+          static_cast<ZAECrystal*>(entity)->Shatter();
+          entity->Remove();
+        }
+      }
+      break;
+    default:
+      break;
+  }
+  ZAGLinks::PlaySound("sounds\\pickup");
+}
+
+void ZAEPowerUp::Render() { ZAEntity::Render(); }

@@ -1,0 +1,31 @@
+#pragma once
+// Power-ups appear at random places near the centre of the board. The ball
+// picks one up by touching it, which starts its effect for the whole game,
+// whoever hit the ball last. A power-up chooses its own type by the weights
+// of the settings.
+
+#include "app_entity_main.h"
+
+class ZAEPowerUp : public ZAEntity {
+public:
+  static constexpr int32_t TypeMosaic = 0;
+  static constexpr int32_t TypeFlowers = 1;
+  static constexpr int32_t TypeSlowMotion = 2;
+  static constexpr int32_t TypeCrystal = 3;
+  static constexpr int32_t TypeConcave = 4;
+  static constexpr int32_t TypeBomb = 5;
+
+  // Chooses the type, announces itself and takes its place on the board.
+  explicit ZAEPowerUp(ZAGame* game);
+  const char* ClassName() const override { return "ZAEPowerUp"; }
+
+  void SetType(int32_t type);
+  // Starts the effect; the ball takes the power-up off the board afterwards.
+  void Apply();
+  void Render() override;
+
+  // The type a draw of the settings' weights gives, before the bomb rule.
+  static int32_t ChooseType();
+
+  int32_t PowerUpType = 0;
+};

@@ -1,0 +1,133 @@
+#include "app_game_highscore.h"
+
+#include "file_file.h"
+#include "zok_file.h"
+#include "zok_main.h"
+
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+namespace {
+
+struct TFileDeleter {
+  void operator()(ZOKFile* file) const { delete file; }
+};
+using TFilePtr = std::unique_ptr<ZOKFile, TFileDeleter>;
+
+// Bytes of a table as it is written: per entry a 2-byte length, the name and a 4-byte score.
+uintmax_t FileSize(const std::array<ZAGHighScore::TEntry, ZAGHighScore::EntryCount>& entries) {
+  uintmax_t size = 0;
+  for (const ZAGHighScore::TEntry& entry : entries) {
+    size += 2 + entry.Name.size() + 4;
+  }
+  return size;
+}
+
+}  // namespace
+
+ZAGHighScore::ZAGHighScore(ZOKObject* owner) : ZOKObject(owner, "Game Highscore") { Reset(); }
+
+ZAGHighScore::~ZAGHighScore() {
+  if (!Unreadable) {
+    Save();
+  }
+}
+
+std::string ZAGHighScore::Path() const { return Engine->FileSystem->MakePath("data\\highscore", "data"); }
+
+int32_t ZAGHighScore::Rank(int32_t score) const {
+  for (int32_t i = 0; i < EntryCount; ++i) {
+    if (Entries[static_cast<size_t>(i)].Score <= score) {
+      return i;
+    }
+  }
+  return -1;
+}
+
+void ZAGHighScore::Place(const std::string& name, int32_t score) {
+  const int32_t rank = Rank(score);
+  if (rank == -1) {
+    return;
+  }
+  for (int32_t i = EntryCount - 1; i > rank; --i) {
+    Entries[static_cast<size_t>(i)] = Entries[static_cast<size_t>(i - 1)];
+  }
+  Entries[static_cast<size_t>(rank)] = TEntry{name, score};
+}
+
+void ZAGHighScore::Insert(const std::string& name, int32_t score) {
+  if (Rank(score) == -1) {
+    return;
+  }
+  Place(name, score);
+  Unreadable = false;
+  Save();
+}
+
+void ZAGHighScore::Reset() {
+  for (TEntry& entry : Entries) {
+    entry = TEntry{"empty", 0};
+  }
+  Place("Meister", 9999999);
+  Place("HAL", 1);
+}
+
+void ZAGHighScore::Load() {
+  const std::string path = Path();
+  if (!Engine->FileSystem->Exists(path, false)) {
+    Reset();
+    // A table that could not be written stays in memory as it is.
+    if (!Save()) {
+      return;
+    }
+  }
+  std::array<TEntry, EntryCount> read;
+  try {
+    TFilePtr file(Engine->FileSystem->OpenRead(path, ZOKFile::ModeBinary));
+    for (TEntry& entry : read) {
+      entry.Name = file->ReadString();
+      entry.Score = file->ReadInt();
+    }
+  } catch (const EZKFileError& error) {
+    Reset();
+    Unreadable = true;
+    Engine->Error("ZK_FILE", "High score table \"" + path + "\" could not be read (" + error.what() +
+                                 "); the default table is used");
+    return;
+  }
+  Entries = read;
+  Unreadable = false;
+}
+
+bool ZAGHighScore::Save() {
+  const std::string path = Path();
+  const std::string temporary = path + ".tmp";
+  std::error_code ignored;
+  try {
+    {
+      TFilePtr file(Engine->FileSystem->OpenWrite(temporary, ZOKFile::ModeBinary));
+      for (const TEntry& entry : Entries) {
+        file->WriteString(entry.Name);
+        file->WriteInt(entry.Score);
+      }
+    }
+    // Closing flushes; a short file means the disk refused part of it.
+    std::error_code error;
+    const uintmax_t size = std::filesystem::file_size(HostPath(temporary), error);
+    if (error || size != FileSize(Entries)) {
+      throw EZKFileError("Cannot write to \"" + temporary + "\"");
+    }
+    std::filesystem::rename(HostPath(temporary), HostPath(path), error);
+    if (error) {
+      throw EZKFileError("Cannot replace \"" + path + "\": " + error.message());
+    }
+  } catch (const EZKFileError& error) {
+    if (std::filesystem::is_regular_file(HostPath(temporary), ignored)) {
+      std::filesystem::remove(HostPath(temporary), ignored);
+    }
+    Engine->Error("ZK_FILE", "High score table could not be saved (" + std::string(error.what()) + ")");
+    return false;
+  }
+  return true;
+}

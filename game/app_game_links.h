@@ -1,0 +1,55 @@
+#pragma once
+// What the game rules ask of the rest of the program: held, pressed and
+// repeating actions and joystick axes of the input system, sounds by name,
+// the screen effects the rules start (flashes, motion blur, background turn)
+// and the textures the board renderer lends to entities and particles.
+// Keeping these few calls in one place lets the rules run headless: without
+// an input system, a sound system or a scene every query answers "nothing".
+
+#include <cstdint>
+#include <string_view>
+
+class ZRTexture;
+
+// The textures the board renderer owns and lends; the board fills the table
+// when it has loaded them. Entities and particle systems only borrow them.
+struct TABoardTextures {
+  ZRTexture* Paddle = nullptr;
+  ZRTexture* Ball = nullptr;
+  ZRTexture* WallImpact = nullptr;
+  ZRTexture* PaddleImpact = nullptr;
+  ZRTexture* Trail = nullptr;
+  ZRTexture* Warp = nullptr;
+  ZRTexture* Crystal = nullptr;
+  ZRTexture* Icon = nullptr;
+  ZRTexture* Flower = nullptr;
+  ZRTexture* PowerUpIcons[6] = {};
+  ZRTexture* ParticleTextures[6] = {};
+};
+
+namespace ZAGLinks {
+
+bool IsDown(std::string_view name, std::string_view group);
+bool IsPressed(std::string_view name, std::string_view group);
+bool IsRepeated(std::string_view name, std::string_view group);
+// The joystick a player's Joypad setting n names (n - 1), when that setting is
+// 1 or more and the input system has such a joystick.
+bool HasJoystick(int32_t joypad);
+float JoystickAxisY(int32_t joypad);
+bool JoystickButtonDown(int32_t joypad, int32_t button);
+
+void PlaySound(std::string_view name);
+// Starts a piece of music at half volume and answers how many seconds it
+// plays; an endless time when there is no music to play, so that a missing
+// file is tried once only.
+float PlayMusic(std::string_view name);
+
+void FlashScore(uint32_t kind);
+void FlashNewBall();
+void FlashFade();
+void RaiseBlur(float strength);
+void SetSpinTurn(float spin);
+
+TABoardTextures& Textures();
+
+}  // namespace ZAGLinks

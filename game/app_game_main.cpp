@@ -1,0 +1,517 @@
+#include "app_game_main.h"
+
+#include "app_entity_ball.h"
+#include "app_entity_crystal.h"
+#include "app_entity_effects.h"
+#include "app_entity_paddle.h"
+#include "app_entity_powerup.h"
+#include "app_game_highscore.h"
+#include "app_game_links.h"
+#include "app_game_player.h"
+#include "app_ini.h"
+#include "app_main.h"
+#include "app_particle_effects.h"
+#include "resource_list.h"
+#include "zok_main.h"
+#include "zok_timer.h"
+
+namespace {
+
+ZRList* MakeList(ZOKObject* owner) {
+  auto* list = new ZRList(owner, true, true, true);
+  // Entities and particle systems come and go all the time: keep the slots.
+  list->List.Shrink = false;
+  return list;
+}
+
+}  // namespace
+
+ZAGame::ZAGame(ZOKObject* owner) : ZOKObject(owner, "Game") {
+  Entities = MakeList(this);
+  Particles = MakeList(this);
+  HighScores = new ZAGHighScore(this);
+}
+
+ZAGame::~ZAGame() {
+  ClearLists();
+  FreePlayers();
+  delete Entities;
+  Entities = nullptr;
+  delete Particles;
+  Particles = nullptr;
+  delete HighScores;
+  HighScores = nullptr;
+}
+
+void ZAGame::Start(bool startMatch) {
+  HighScores->Load();
+  if (startMatch) {
+    NewMatch();
+  } else {
+    SetState(StateMenu);
+  }
+}
+
+void ZAGame::SetState(int32_t state) {
+  if (state == StateHelp || state == StateHint) {
+    ReturnState = State;
+  }
+  State = state;
+  StateTime = 0.0f;
+  MenuRepeat = 0.0f;
+  if (state == StateMenu) {
+    ZAGLinks::FlashFade();
+  }
+}
+
+ZAGPlayer* ZAGame::GetPlayer(int32_t side) const {
+  if (side == 1) {
+    return PlayerOne;
+  }
+  if (side == 2) {
+    return PlayerTwo;
+  }
+  return nullptr;
+}
+
+ZAEntity* ZAGame::CreateEntity(int32_t kind) {
+  ZAEntity* entity = nullptr;
+  switch (kind) {
+    case ZAEntity::KindPaddle:
+      entity = new ZAEPaddle(this);
+      break;
+    case ZAEntity::KindBall:
+      entity = new ZAEBall(this);
+      break;
+    case ZAEntity::KindImpact:
+      entity = new ZAEImpact(this);
+      break;
+    case ZAEntity::KindTrail:
+      entity = new ZAETrail(this);
+      break;
+    case ZAEntity::KindWarp:
+      entity = new ZAEWarp(this);
+      break;
+    case ZAEntity::KindCrystal:
+      entity = new ZAECrystal(this);
+      break;
+    case ZAEntity::KindPowerUp:
+      entity = new ZAEPowerUp(this);
+      break;
+    default:
+      entity = new ZAEntity(this);
+      break;
+  }
+  entity->Kind = kind;
+  Entities->Add(entity);
+  return entity;
+}
+
+void ZAGame::RemoveEntity(ZAEntity* entity) {
+  if (entity == nullptr || !Entities->Contains(entity)) {
+    return;
+  }
+  if (entity->Kind == ZAEntity::KindTrail) {
+    // The ball that fed the trail starts a new one with its next point.
+    for (int32_t i = 0; i < EntityCount(); ++i) {
+      ZAEntity* other = Entity(i);
+      if (other != nullptr && other->Kind == ZAEntity::KindBall) {
+        static_cast<ZAEBall*>(other)->Forget(entity);
+      }
+    }
+  }
+  Entities->Remove(entity);
+}
+
+int32_t ZAGame::EntityCount() const { return Entities->Count(); }
+
+ZAEntity* ZAGame::Entity(int32_t index) const { return static_cast<ZAEntity*>(Entities->Item(index)); }
+
+ZAParticle* ZAGame::CreateParticle(int32_t kind) {
+  ZAParticle* system = nullptr;
+  switch (kind) {
+    case ZAParticle::KindBallSparks:
+      system = new ZAPBallSparks(this);
+      break;
+    case ZAParticle::KindCrystalShards:
+      system = new ZAPCrystalShards(this);
+      break;
+    case ZAParticle::KindPowerUpAppears:
+      system = new ZAPPowerUpAppears(this);
+      break;
+    case ZAParticle::KindFlowers:
+      system = new ZAPFlowers(this);
+      break;
+    default:
+      system = new ZAParticle(this);
+      break;
+  }
+  system->Kind = kind;
+  Particles->Add(system);
+  return system;
+}
+
+void ZAGame::RemoveParticle(ZAParticle* system) {
+  if (system == nullptr || !Particles->Contains(system)) {
+    return;
+  }
+  for (int32_t i = 0; i < EntityCount(); ++i) {
+    ZAEntity* entity = Entity(i);
+    if (entity != nullptr && entity->Kind == ZAEntity::KindBall) {
+      static_cast<ZAEBall*>(entity)->Forget(system);
+    }
+  }
+  Particles->Remove(system);
+}
+
+int32_t ZAGame::ParticleCount() const { return Particles->Count(); }
+
+ZAParticle* ZAGame::Particle(int32_t index) const { return static_cast<ZAParticle*>(Particles->Item(index)); }
+
+void ZAGame::ClearLists() {
+  // Entities first: a ball takes its sparks with it.
+  while (EntityCount() > 0) {
+    Entities->Remove(Entities->Item(Entities->LastIndex()));
+  }
+  while (ParticleCount() > 0) {
+    Particles->Remove(Particles->Item(Particles->LastIndex()));
+  }
+}
+
+void ZAGame::FreePlayers() {
+  delete PlayerOne;
+  PlayerOne = nullptr;
+  delete PlayerTwo;
+  PlayerTwo = nullptr;
+}
+
+void ZAGame::UpdateEntities() {
+  for (int32_t i = Entities->LastIndex(); i >= 0; --i) {
+    if (i > Entities->LastIndex()) {
+      continue;
+    }
+    Entity(i)->Update();
+  }
+}
+
+void ZAGame::UpdateParticles() {
+  for (int32_t i = Particles->LastIndex(); i >= 0; --i) {
+    if (i > Particles->LastIndex()) {
+      continue;
+    }
+    Particle(i)->Update();
+  }
+}
+
+void ZAGame::Update() {
+  ZOKTimer* timer = Engine->Timer;
+  timer->SetSpeed(1.0f);
+  if (State > StateServe || !Paused) {
+    StateTime += timer->GameDelta();
+  }
+  switch (State) {
+    case StatePlay:
+    case StateServe:
+      MatchStep();
+      break;
+    case StateMenu:
+      MenuStep();
+      break;
+    case StateHelp:
+    case StateHint:
+      HelpStep();
+      break;
+    case StateHighScore:
+      HighScoreStep();
+      break;
+    case StateNameEntry:
+      NameEntryStep();
+      break;
+    default:
+      break;
+  }
+  timer->SetSpeed(1.0f);
+  MusicStep();
+}
+
+void ZAGame::MatchStep() {
+  if (!Paused) {
+    if (SlowMotionTime > 0.0f) {
+      Engine->Timer->SetSpeed(0.5f);
+    }
+    PowerUpStep();
+    CountDownStep();
+    UpdateEntities();
+    UpdateParticles();
+  }
+  if (State == StateServe && !Paused && StateTime >= 2.0f) {
+    ServeBall();
+  }
+  if (!App->Ini->CanDisplayMenu) {
+    return;
+  }
+  if (ZAGLinks::IsPressed("Pause", "Menu")) {
+    Paused = !Paused;
+  }
+  if (ZAGLinks::IsPressed("Quit", "Menu")) {
+    MenuSelection = App->Ini->CanQuit ? MenuQuit : MenuStartGame;
+    EndMatch();
+  }
+  if (ZAGLinks::IsPressed("Help", "Menu")) {
+    SetState(StateHelp);
+  }
+  if (ZAGLinks::IsPressed("Hint", "Menu")) {
+    SetState(StateHint);
+  }
+}
+
+void ZAGame::ServeBall() {
+  SetState(StatePlay);
+  auto* ball = static_cast<ZAEBall*>(CreateEntity(ZAEntity::KindBall));
+  ball->SetHeading(ServeAngle);
+  ball->SetSpeed(App->Ini->BallStartSpeed);
+  ZAGLinks::FlashNewBall();
+  static constexpr float Looks[4][2] = {{0.8f, 10.0f}, {0.6f, 20.0f}, {0.4f, 30.0f}, {0.2f, 40.0f}};
+  for (const auto& look : Looks) {
+    static_cast<ZAEWarp*>(CreateEntity(ZAEntity::KindWarp))->SetLook(look[0], look[1]);
+  }
+}
+
+void ZAGame::PowerUpStep() {
+  PowerUpTime += Engine->Timer->GameDelta();
+  if (PowerUpTime <= App->Ini->PowerUpTimer) {
+    return;
+  }
+  PowerUpTime = 0.0f;
+  int32_t present = 0;
+  for (int32_t i = 0; i < EntityCount(); ++i) {
+    if (Entity(i)->Kind == ZAEntity::KindPowerUp) {
+      ++present;
+    }
+  }
+  if (present < App->Ini->MaximumPowerUpsPresent) {
+    CreateEntity(ZAEntity::KindPowerUp);
+  }
+}
+
+void ZAGame::CountDownStep() {
+  const float dt = Engine->Timer->GameDelta();
+  MosaicTime -= dt;
+  FlowersTime -= dt;
+  SlowMotionTime -= dt;
+  ConcaveTime -= dt;
+}
+
+bool ZAGame::ScreenOpened() {
+  if (Engine->Timer->Crossed(StateTime, 0.1f)) {
+    ZAGLinks::PlaySound("sounds\\menuopen");
+  }
+  return StateTime >= 0.2f;
+}
+
+void ZAGame::MenuStep() {
+  const ZAIni* ini = App->Ini;
+  MenuRepeat -= Engine->Timer->Delta;
+  if (!ScreenOpened()) {
+    return;
+  }
+  bool up = ZAGLinks::IsRepeated("Up", "Menu") || ZAGLinks::IsRepeated("Up", "Player1") ||
+            ZAGLinks::IsRepeated("Up", "Player2");
+  bool down = ZAGLinks::IsRepeated("Down", "Menu") || ZAGLinks::IsRepeated("Down", "Player1") ||
+              ZAGLinks::IsRepeated("Down", "Player2");
+  bool accept = ZAGLinks::IsPressed("Accept", "Menu");
+
+  bool offCentre = false;
+  for (int32_t player = 0; player < 2; ++player) {
+    const int32_t joypad = App->Ini->Player(player).Joypad;
+    if (!ZAGLinks::HasJoystick(joypad)) {
+      continue;
+    }
+    const float v = ZAGLinks::JoystickAxisY(joypad);
+    if (v != 0.0f) {
+      offCentre = true;
+    }
+    if (MenuRepeat <= 0.0f) {
+      if (v < 0.0f) {
+        up = true;
+      }
+      if (v > 0.0f) {
+        down = true;
+      }
+      if (v != 0.0f) {
+        MenuRepeat = 0.3f;
+      }
+    }
+    if (ZAGLinks::JoystickButtonDown(joypad, 0)) {
+      accept = true;
+    }
+  }
+  if (!offCentre) {
+    MenuRepeat = 0.0f;
+  }
+
+  if (up && MenuSelection > MenuStartGame) {
+    ZAGLinks::PlaySound("sounds\\menumove");
+    --MenuSelection;
+  }
+  if (down && (MenuSelection < MenuHelp || (ini->CanQuit && MenuSelection < MenuQuit))) {
+    ZAGLinks::PlaySound("sounds\\menumove");
+    ++MenuSelection;
+  }
+  if (ZAGLinks::IsPressed("Help", "Menu")) {
+    SetState(StateHelp);
+  }
+  if (ZAGLinks::IsPressed("Hint", "Menu")) {
+    SetState(StateHint);
+  }
+  if (ini->CanQuit && ZAGLinks::IsPressed("Quit", "Menu")) {
+    App->QuitRequested = true;
+  }
+  if (accept) {
+    ZAGLinks::PlaySound("sounds\\menuselect");
+    switch (MenuSelection) {
+      case MenuStartGame:
+        NewMatch();
+        break;
+      case MenuHighScore:
+        SetState(StateHighScore);
+        break;
+      case MenuHelp:
+        SetState(StateHelp);
+        break;
+      case MenuQuit:
+        App->QuitRequested = true;
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void ZAGame::HelpStep() {
+  if (!ScreenOpened()) {
+    return;
+  }
+  if (ZAGLinks::IsPressed("Help", "Menu") || ZAGLinks::IsPressed("Hint", "Menu")) {
+    ZAGLinks::PlaySound("sounds\\menuselect");
+    SetState(ReturnState);
+  }
+  if (ZAGLinks::IsPressed("Accept", "Menu") || ZAGLinks::IsPressed("Quit", "Menu")) {
+    ZAGLinks::PlaySound("sounds\\menuselect");
+    SetState(ReturnState);
+  }
+}
+
+void ZAGame::HighScoreStep() {
+  if (!ScreenOpened()) {
+    return;
+  }
+  if (ZAGLinks::IsPressed("Accept", "Menu") || ZAGLinks::IsPressed("Quit", "Menu")) {
+    ZAGLinks::PlaySound("sounds\\menuselect");
+    SetState(StateMenu);
+  }
+}
+
+void ZAGame::NameEntryStep() { ScreenOpened(); }
+
+void ZAGame::KeyPress(char key) {
+  if (State != StateNameEntry) {
+    return;
+  }
+  switch (key) {
+    case 13:
+      if (EntryLength == 0) {
+        EntryName = "brak";
+      }
+      HighScores->Insert(EntryName, EntryScore);
+      EndMatch();
+      break;
+    case 27:
+      SetState(StateMenu);
+      break;
+    case 8:
+      if (EntryLength > 0) {
+        EntryName.pop_back();
+        --EntryLength;
+      }
+      break;
+    default:
+      if (EntryLength < MaxNameLength) {
+        EntryName += key;
+        ++EntryLength;
+      }
+      break;
+  }
+}
+
+void ZAGame::NewMatch() {
+  ClearLists();
+  FreePlayers();
+  PlayerOne = new ZAGPlayer(this, 1, ZAGPlayer::ModeComputer);
+  PlayerTwo = new ZAGPlayer(this, 2, ZAGPlayer::ModeComputer);
+
+  ClearLists();
+  static_cast<ZAEPaddle*>(CreateEntity(ZAEntity::KindPaddle))->SetSide(1);
+  static_cast<ZAEPaddle*>(CreateEntity(ZAEntity::KindPaddle))->SetSide(2);
+  SetState(StateServe);
+  ServeAngle = 270.0f;
+  MosaicTime = 0.0f;
+  FlowersTime = 0.0f;
+  SlowMotionTime = 0.0f;
+  CrystalsToGrow = 0;
+  ConcaveTime = 0.0f;
+  Paused = false;
+  PowerUpTime = 0.0f;
+}
+
+void ZAGame::Goal(int32_t side, bool ownGoal) {
+  if (ZAGPlayer* player = GetPlayer(side)) {
+    player->AddPoint();
+  }
+  SetState(StateServe);
+  ZAGLinks::FlashScore(ownGoal ? 1 : 0);
+  ServeAngle = side == 1 ? 90.0f : 270.0f;
+}
+
+void ZAGame::EndMatch() {
+  if (PlayerOne != nullptr && PlayerOne->IsHuman()) {
+    const int32_t score = PlayerOne->Score;
+    const int32_t rank = HighScores->Rank(score);
+    delete PlayerOne;
+    PlayerOne = nullptr;
+    if (rank != -1) {
+      StartNameEntry(1, score);
+      return;
+    }
+  }
+  if (PlayerTwo != nullptr && PlayerTwo->IsHuman()) {
+    const int32_t score = PlayerTwo->Score;
+    const int32_t rank = HighScores->Rank(score);
+    delete PlayerTwo;
+    PlayerTwo = nullptr;
+    if (rank != -1) {
+      StartNameEntry(2, score);
+      return;
+    }
+  }
+  SetState(State == StateNameEntry ? StateHighScore : StateMenu);
+}
+
+void ZAGame::StartNameEntry(int32_t side, int32_t score) {
+  EntryName.clear();
+  EntryLength = 0;
+  EntryPlayer = side;
+  EntryScore = score;
+  SetState(StateNameEntry);
+}
+
+void ZAGame::MusicStep() {
+  if (!App->Ini->BackgroundMusic) {
+    return;
+  }
+  MusicTime += Engine->Timer->GameDelta();
+  if (MusicTime > MusicLength) {
+    MusicTime = 0.0f;
+    MusicLength = ZAGLinks::PlayMusic("sounds\\hydrotopos");
+  }
+}

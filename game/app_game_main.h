@@ -1,0 +1,116 @@
+#pragma once
+// The referee and state machine of the game. It owns the two players, the
+// entities on the board, the particle systems and the high-score table; it
+// runs the main menu, the help and hint screens, the high-score table and the
+// name entry; it serves the ball, counts goals, places power-ups, counts down
+// their effects, applies slow motion and pause, and loops the music.
+//
+// A match has no score limit: it goes on until a player quits it. Each side is
+// played by a human or by the computer, which holds every side no human plays.
+
+#include "zok_object.h"
+
+#include <cstdint>
+#include <string>
+
+class ZAEntity;
+class ZAGHighScore;
+class ZAGPlayer;
+class ZAParticle;
+class ZRList;
+
+class ZAGame : public ZOKObject {
+public:
+  static constexpr int32_t StateNone = -1;
+  static constexpr int32_t StatePlay = 0;
+  static constexpr int32_t StateServe = 1;
+  static constexpr int32_t StateMenu = 2;
+  static constexpr int32_t StateHelp = 3;
+  static constexpr int32_t StateHighScore = 4;
+  static constexpr int32_t StateNameEntry = 5;
+  static constexpr int32_t StateHint = 6;
+
+  // Main-menu entries, by MenuSelection.
+  static constexpr int32_t MenuStartGame = 0;
+  static constexpr int32_t MenuHighScore = 1;
+  static constexpr int32_t MenuHelp = 2;
+  static constexpr int32_t MenuQuit = 3;
+
+  static constexpr int32_t MaxNameLength = 25;
+
+  explicit ZAGame(ZOKObject* owner);
+  ~ZAGame() override;
+  const char* ClassName() const override { return "ZAGame"; }
+
+  // Loads the high-score table, then opens a match at once or the menu.
+  void Start(bool startMatch);
+  void Update();
+  // Characters typed into the window: the name entry's text.
+  void KeyPress(char key);
+  void SetState(int32_t state);
+  ZAGPlayer* GetPlayer(int32_t side) const;
+
+  ZAEntity* CreateEntity(int32_t kind);
+  // Takes the entity off the board and frees it at once.
+  void RemoveEntity(ZAEntity* entity);
+  int32_t EntityCount() const;
+  ZAEntity* Entity(int32_t index) const;
+  ZAParticle* CreateParticle(int32_t kind);
+  void RemoveParticle(ZAParticle* system);
+  int32_t ParticleCount() const;
+  ZAParticle* Particle(int32_t index) const;
+
+  // Called by the ball when it crosses a goal line.
+  void Goal(int32_t side, bool ownGoal);
+  void NewMatch();
+  // Offers the humans' scores to the high-score table, one name entry after
+  // the other, then shows the table or the menu.
+  void EndMatch();
+  // Update passes from the last entry to the first; an entry may remove
+  // itself or others, and an index past the list's new end is skipped.
+  void UpdateEntities();
+  void UpdateParticles();
+
+  ZAGPlayer* PlayerOne = nullptr;
+  ZAGPlayer* PlayerTwo = nullptr;
+  int32_t State = StateNone;
+  float StateTime = 0.0f;
+  float ServeAngle = 270.0f;
+  float PowerUpTime = 0.0f;
+  bool Paused = false;
+  int32_t MenuSelection = 0;
+  float MenuRepeat = 0.0f;
+  int32_t ReturnState = StateNone;
+  std::string EntryName;
+  int32_t EntryLength = 0;
+  int32_t EntryPlayer = 0;
+  int32_t EntryScore = 0;
+  // The power-up effects: active while above 0.
+  float MosaicTime = 0.0f;
+  float FlowersTime = 0.0f;
+  float SlowMotionTime = 0.0f;
+  int32_t CrystalsToGrow = 0;
+  float ConcaveTime = 0.0f;
+  float MusicTime = 0.0f;
+  float MusicLength = -1.0f;
+  ZRList* Entities = nullptr;
+  ZRList* Particles = nullptr;
+  ZAGHighScore* HighScores = nullptr;
+
+private:
+  void MatchStep();
+  void ServeBall();
+  void PowerUpStep();
+  void CountDownStep();
+  void MenuStep();
+  void HelpStep();
+  void HighScoreStep();
+  void NameEntryStep();
+  void MusicStep();
+  // The menu screens' opening sound at 0.1 seconds; true once their 0.2-second
+  // wait is over.
+  bool ScreenOpened();
+  void StartNameEntry(int32_t side, int32_t score);
+  void ClearLists();
+  void FreePlayers();
+};

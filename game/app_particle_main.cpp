@@ -1,0 +1,154 @@
+#include "app_particle_main.h"
+
+#include "app_game_main.h"
+#include "zok_main.h"
+#include "zok_math.h"
+#include "zok_timer.h"
+
+#include <algorithm>
+
+void ZAPVertexBuffer::Draw() {}
+
+void ZAPVertexBuffer::SetCount(int32_t n) {
+  Count = n < 0 ? 0 : n;
+  const auto size = static_cast<size_t>(Count);
+  Positions.resize(size);
+  Colors.resize(size);
+  TexCoords0.resize(size);
+  TexCoords1.resize(size);
+  TexCoords2.resize(size);
+}
+
+void ZAPVertexBuffer::SetVertex(int32_t index, const TVector3& position, const TColor4& color, const TVector2& unit0,
+                                const TVector2& unit1, const TVector3& unit2) {
+  if (index < 0 || index >= Count) {
+    return;
+  }
+  const auto i = static_cast<size_t>(index);
+  Positions[i] = position;
+  Colors[i] = color;
+  TexCoords0[i] = unit0;
+  TexCoords1[i] = unit1;
+  TexCoords2[i] = unit2;
+}
+
+ZAPPart::ZAPPart(ZAParticle* system) : ZOKObject(system, "Particle Part"), FSystem(system) {}
+
+void ZAPPart::Clear() {
+  Position = {};
+  Angle = 0.0f;
+  Size = 1.0f;
+  Color = {1.0f, 1.0f, 1.0f};
+  Alpha = 1.0f;
+  Velocity = {};
+  Spin = 0.0f;
+  Growth = 0.0f;
+  ColorSpeed = {};
+  AlphaSpeed = 0.0f;
+  Side = 0.0f;
+  Forward = 0.0f;
+  Age = 0.0f;
+}
+
+void ZAPPart::SetMotion(const TVector2& velocity, const TColor3& colorSpeed, float alphaSpeed, float growth,
+                        float spin) {
+  Velocity = velocity;
+  ColorSpeed = colorSpeed;
+  AlphaSpeed = alphaSpeed;
+  Growth = growth;
+  Spin = spin;
+}
+
+void ZAPPart::SetLocalSpeed(float side, float forward) {
+  Side = side;
+  Forward = forward;
+}
+
+void ZAPPart::Update() {
+  const float dt = Engine->Timer->GameDelta();
+  Age += dt;
+  Position.x += Velocity.x * dt;
+  Position.y += Velocity.y * dt;
+  Angle += Spin * dt;
+  Size += Growth * dt;
+  Color.r += ColorSpeed.r * dt;
+  Color.g += ColorSpeed.g * dt;
+  Color.b += ColorSpeed.b * dt;
+  Alpha += AlphaSpeed * dt;
+  if (Side != 0.0f || Forward != 0.0f) {
+    // Forward runs along the heading, Side across it.
+    const TVector2 h = ZOKMath::Normalize2D({ZOKMath::SinDeg(Angle), ZOKMath::CosDeg(Angle)});
+    const TVector2 p{-h.y, h.x};
+    Position.x += (h.x * Forward + p.x * Side) * dt;
+    Position.y += (h.y * Forward + p.y * Side) * dt;
+  }
+  if (Size <= 0.0f || Alpha <= 0.0f) {
+    FSystem->RemovePart(this);
+  }
+}
+
+void ZAPPart::FillQuad(ZAPVertexBuffer& buffer, int32_t index) const {
+  static constexpr TVector2 Unit0[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  static constexpr TVector2 Unit1[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+  const TVector3 centre{Position.x, Position.y, 0.0f};
+  const TColor4 color{Color.r, Color.g, Color.b, Alpha};
+  const TVector3 turn{ZOKMath::SinDeg(Angle), ZOKMath::CosDeg(Angle), Size};
+  for (int32_t k = 0; k < 4; ++k) {
+    buffer.SetVertex(index * 4 + k, centre, color, Unit0[k], Unit1[k], turn);
+  }
+}
+
+ZAParticle::ZAParticle(ZAGame* game) : ZOKObject(game, "Particle"), Game(game) {}
+
+ZAPPart* ZAParticle::AddPart(const TVector2& place, float size, float angle) {
+  ZAPPart* part = nullptr;
+  if (FSpare.empty()) {
+    part = new ZAPPart(this);
+  } else {
+    part = FSpare.back();
+    FSpare.pop_back();
+    part->Clear();
+  }
+  part->Position = place;
+  part->Angle = angle;
+  part->Size = size;
+  Parts.push_back(part);
+  return part;
+}
+
+void ZAParticle::RemovePart(ZAPPart* part) {
+  const auto it = std::find(Parts.begin(), Parts.end(), part);
+  if (it == Parts.end()) {
+    return;
+  }
+  Parts.erase(it);
+  FSpare.push_back(part);
+}
+
+void ZAParticle::SetTexture(ZRTexture* texture, float scale) {
+  Texture = texture;
+  Scale = scale;
+}
+
+void ZAParticle::UpdateParts() {
+  for (auto i = static_cast<int32_t>(Parts.size()) - 1; i >= 0; --i) {
+    if (i < static_cast<int32_t>(Parts.size())) {
+      Parts[static_cast<size_t>(i)]->Update();
+    }
+  }
+}
+
+void ZAParticle::RemoveIfEmpty() {
+  if (Parts.empty()) {
+    Game->RemoveParticle(this);
+  }
+}
+
+void ZAParticle::FillBuffer(ZAPVertexBuffer& buffer) const {
+  buffer.SetCount(4 * PartCount());
+  for (int32_t i = 0; i < PartCount(); ++i) {
+    Parts[static_cast<size_t>(i)]->FillQuad(buffer, i);
+  }
+}
+
+void ZAParticle::Render() {}

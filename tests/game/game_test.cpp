@@ -1,0 +1,173 @@
+#include "app_entity_ball.h"
+#include "app_entity_paddle.h"
+#include "app_game_highscore.h"
+#include "app_game_player.h"
+#include "game_fixture.h"
+
+#include <algorithm>
+
+namespace {
+
+using GameTest = GameFixture;
+
+TEST_F(GameTest, AMatchServesTowardsTheLeftAfterTwoSeconds) {
+  game->Start(true);
+  EXPECT_EQ(game->State, ZAGame::StateServe);
+  ASSERT_NE(game->PlayerOne, nullptr);
+  EXPECT_TRUE(game->PlayerOne->IsComputer());
+  EXPECT_TRUE(game->PlayerTwo->IsComputer());
+  EXPECT_EQ(CountKind(ZAEntity::KindPaddle), 2);
+  Run(1.75f, 250);
+  EXPECT_EQ(CountKind(ZAEntity::KindBall), 0);
+  Frame(250);
+  EXPECT_EQ(game->State, ZAGame::StatePlay);
+  ASSERT_EQ(CountKind(ZAEntity::KindBall), 1);
+  EXPECT_EQ(CountKind(ZAEntity::KindWarp), 4);
+  const auto* ball = static_cast<ZAEBall*>(game->Entity(2));
+  EXPECT_FLOAT_EQ(ball->Heading, 270.0f);
+  EXPECT_FLOAT_EQ(ball->Speed, 400.0f);
+  // The high-score file is made on the first start.
+  EXPECT_FALSE(env.ReadFile("data/highscore.data").empty());
+}
+
+TEST_F(GameTest, WithoutAMatchTheGameOpensTheMenu) {
+  game->Start(false);
+  EXPECT_EQ(game->State, ZAGame::StateMenu);
+  EXPECT_EQ(game->PlayerOne, nullptr);
+  Run(1.0f);
+  EXPECT_EQ(game->EntityCount(), 0);
+}
+
+TEST_F(GameTest, PauseAndHelpHoldTheServe) {
+  game->Start(true);
+  Run(1.0f, 250);
+  game->Paused = true;
+  Run(5.0f, 250);
+  EXPECT_FLOAT_EQ(game->StateTime, 1.0f);
+  EXPECT_EQ(game->State, ZAGame::StateServe);
+  game->Paused = false;
+  Run(0.75f, 250);
+  EXPECT_EQ(game->State, ZAGame::StateServe);
+  Frame(250);
+  EXPECT_EQ(game->State, ZAGame::StatePlay);
+
+  // Help freezes the match; coming back restarts the two seconds of a serve.
+  game->RemoveEntity(game->Entity(2));  // the ball
+  game->Goal(1, false);
+  Run(1.5f, 250);
+  game->SetState(ZAGame::StateHelp);
+  EXPECT_EQ(game->ReturnState, ZAGame::StateServe);
+  Run(3.0f, 250);
+  EXPECT_EQ(CountKind(ZAEntity::KindBall), 0);
+  game->SetState(game->ReturnState);
+  Run(1.75f, 250);
+  EXPECT_EQ(CountKind(ZAEntity::KindBall), 0);
+  Frame(250);
+  EXPECT_EQ(CountKind(ZAEntity::KindBall), 1);
+}
+
+TEST_F(GameTest, PowerUpsComeEveryTimerWhileThereIsRoom) {
+  game->Start(true);
+  game->Paused = false;
+  ini->PowerUpTimer = 1.0f;
+  ini->MaximumPowerUpsPresent = 3;
+  // Keep the ball away: serve never ends.
+  game->State = ZAGame::StateServe;
+  for (int i = 0; i < 3; ++i) {
+    game->StateTime = 0.0f;
+    Run(1.02f, 20);
+  }
+  EXPECT_EQ(CountKind(ZAEntity::KindPowerUp), 3);
+  game->StateTime = 0.0f;
+  Run(1.02f, 20);  // a full board: the attempt makes nothing ...
+  EXPECT_EQ(CountKind(ZAEntity::KindPowerUp), 3);
+  EXPECT_LT(game->PowerUpTime, 0.05f);  // ... and waits a full period again
+}
+
+TEST_F(GameTest, SlowMotionHalvesGameTimeAndRunsDownOnIt) {
+  game->Start(true);
+  game->SlowMotionTime = 4.0f;
+  game->MosaicTime = 4.0f;
+  Run(7.9f, 20);
+  EXPECT_GT(game->SlowMotionTime, 0.0f);
+  EXPECT_GT(game->MosaicTime, 0.0f);
+  EXPECT_FLOAT_EQ(Engine->Timer->Speed, 1.0f);  // back to full speed outside the match step
+  Run(0.2f, 20);
+  EXPECT_LE(game->SlowMotionTime, 0.0f);
+  EXPECT_LE(game->MosaicTime, 0.0f);
+}
+
+TEST_F(GameTest, TwoHumansEnterTheirNamesLeftFirst) {
+  game->Start(true);
+  game->PlayerOne->Join();
+  game->PlayerTwo->Join();
+  game->PlayerOne->Score = 3;
+  game->PlayerTwo->Score = 0;
+  game->EndMatch();
+  ASSERT_EQ(game->State, ZAGame::StateNameEntry);
+  EXPECT_EQ(game->EntryPlayer, 1);
+  EXPECT_EQ(game->EntryScore, 3);
+  game->KeyPress('A');
+  for (char c : std::string(30, 'x')) game->KeyPress(c);
+  EXPECT_EQ(game->EntryLength, 25);
+  EXPECT_EQ(game->EntryName, "A" + std::string(24, 'x'));
+  game->KeyPress(8);
+  game->KeyPress('!');
+  game->KeyPress(13);
+  EXPECT_EQ(game->HighScores->Entry(1).Name, "A" + std::string(23, 'x') + "!");
+  EXPECT_EQ(game->HighScores->Entry(1).Score, 3);
+
+  ASSERT_EQ(game->State, ZAGame::StateNameEntry);
+  EXPECT_EQ(game->EntryPlayer, 2);
+  EXPECT_EQ(game->EntryName, "");
+  game->KeyPress(8);  // nothing to delete
+  game->KeyPress(13);
+  EXPECT_EQ(game->HighScores->Entry(3).Name, "brak");  // 0 points: behind "HAL"
+  EXPECT_EQ(game->State, ZAGame::StateHighScore);
+  game->KeyPress('z');  // no entry open: ignored
+  EXPECT_EQ(game->EntryName, "brak");
+
+  // Everything is on disk already.
+  ZAGHighScore reread(nullptr);
+  reread.Load();
+  EXPECT_EQ(reread.Entry(3).Name, "brak");
+}
+
+TEST_F(GameTest, EscapeSkipsTheSecondEntryAndComputersNeverEnter) {
+  game->Start(true);
+  game->PlayerOne->Join();
+  game->PlayerTwo->Join();
+  game->EndMatch();
+  ASSERT_EQ(game->EntryPlayer, 1);
+  game->KeyPress(27);
+  EXPECT_EQ(game->State, ZAGame::StateMenu);
+  EXPECT_EQ(game->HighScores->Entry(2).Name, "empty");
+
+  game->NewMatch();
+  game->PlayerOne->Score = 99;  // computer players
+  game->EndMatch();
+  EXPECT_EQ(game->State, ZAGame::StateMenu);
+  EXPECT_EQ(game->HighScores->Entry(1).Name, "HAL");
+}
+
+TEST_F(GameTest, AComputerMatchScoresGrowsCrystalsAndPlacesPowerUps) {
+  game->Start(true);
+  int32_t mostCrystals = 0;
+  int32_t mostPowerUps = 0;
+  int32_t goals = 0;
+  int32_t lastTotal = 0;
+  for (int i = 0; i < 300 * 50; ++i) {
+    Frame(20);
+    mostCrystals = std::max(mostCrystals, CountKind(ZAEntity::KindCrystal));
+    mostPowerUps = std::max(mostPowerUps, CountKind(ZAEntity::KindPowerUp));
+    const int32_t total = game->PlayerOne->Score + game->PlayerTwo->Score;
+    if (total > lastTotal) goals += total - lastTotal;
+    lastTotal = total;
+  }
+  EXPECT_GT(goals, 0);
+  EXPECT_GT(mostCrystals, 0);
+  EXPECT_GT(mostPowerUps, 0);
+  EXPECT_TRUE(game->PlayerOne->IsComputer());
+}
+
+}  // namespace
