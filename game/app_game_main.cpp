@@ -474,27 +474,25 @@ void ZAGame::Goal(int32_t side, bool ownGoal) {
 }
 
 void ZAGame::EndMatch() {
-  if (PlayerOne != nullptr && PlayerOne->IsHuman()) {
-    const int32_t score = PlayerOne->Score;
-    const int32_t rank = HighScores->Rank(score);
-    delete PlayerOne;
-    PlayerOne = nullptr;
-    if (rank != -1) {
-      StartNameEntry(1, score);
-      return;
-    }
-  }
-  if (PlayerTwo != nullptr && PlayerTwo->IsHuman()) {
-    const int32_t score = PlayerTwo->Score;
-    const int32_t rank = HighScores->Rank(score);
-    delete PlayerTwo;
-    PlayerTwo = nullptr;
-    if (rank != -1) {
-      StartNameEntry(2, score);
-      return;
-    }
+  if (OfferScore(PlayerOne, 1) || OfferScore(PlayerTwo, 2)) {
+    return;
   }
   SetState(State == StateNameEntry ? StateHighScore : StateMenu);
+}
+
+bool ZAGame::OfferScore(ZAGPlayer*& player, int32_t side) {
+  if (player == nullptr || !player->IsHuman()) {
+    return false;
+  }
+  const int32_t score = player->Score;
+  const int32_t rank = HighScores->Rank(score);
+  delete player;
+  player = nullptr;
+  if (rank == -1) {
+    return false;
+  }
+  StartNameEntry(side, score);
+  return true;
 }
 
 void ZAGame::StartNameEntry(int32_t side, int32_t score) {

@@ -110,6 +110,8 @@ private:
   // The menu screens' opening sound at 0.1 seconds; true once their 0.2-second
   // wait is over.
   bool ScreenOpened();
+  // A human player leaves the match; true when its score earned a name entry.
+  bool OfferScore(ZAGPlayer*& player, int32_t side);
   void StartNameEntry(int32_t side, int32_t score);
   void ClearLists();
   void FreePlayers();
