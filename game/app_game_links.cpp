@@ -1,24 +1,64 @@
 #include "app_game_links.h"
 
+#include "input_joystick.h"
+#include "input_main.h"
+#include "resource_sound.h"
+#include "sound_main.h"
+
 #include <limits>
 
 namespace ZAGLinks {
 
-bool IsDown(std::string_view, std::string_view) { return false; }
+bool IsDown(std::string_view name, std::string_view group) {
+  return InputMain != nullptr && InputMain->IsDown(name, group);
+}
 
-bool IsPressed(std::string_view, std::string_view) { return false; }
+bool IsPressed(std::string_view name, std::string_view group) {
+  return InputMain != nullptr && InputMain->IsPressed(name, group);
+}
 
-bool IsRepeated(std::string_view, std::string_view) { return false; }
+bool IsRepeated(std::string_view name, std::string_view group) {
+  return InputMain != nullptr && InputMain->IsRepeated(name, group);
+}
 
-bool HasJoystick(int32_t) { return false; }
+bool HasJoystick(int32_t joypad) {
+  return InputMain != nullptr && joypad >= 1 && joypad - 1 <= InputMain->LastJoystick &&
+         InputMain->Joystick(joypad - 1) != nullptr;
+}
 
-float JoystickAxisY(int32_t) { return 0.0f; }
+float JoystickAxisY(int32_t joypad) { return HasJoystick(joypad) ? InputMain->Joystick(joypad - 1)->AxisY() : 0.0f; }
 
-bool JoystickButtonDown(int32_t, int32_t) { return false; }
+bool JoystickButtonDown(int32_t joypad, int32_t button) {
+  return HasJoystick(joypad) && InputMain->Joystick(joypad - 1)->ButtonDown(button);
+}
 
-void PlaySound(std::string_view) {}
+void PlaySound(std::string_view name) {
+  if (SoundMain != nullptr) {
+    SoundMain->PlayByName(name);
+  }
+}
 
-float PlayMusic(std::string_view) { return std::numeric_limits<float>::infinity(); }
+float PlayMusic(std::string_view name) {
+  constexpr float Endless = std::numeric_limits<float>::infinity();
+  if (SoundMain == nullptr) {
+    return Endless;
+  }
+  ZRSound* music = SoundMain->FindSound(name);
+  SoundMain->PlayByName(name);
+  TSampleInfo info;
+  if (music == nullptr || !SoundMain->SampleGetInfo(music->Sample, info)) {
+    return Endless;
+  }
+  info.Volume = 50;
+  SoundMain->SampleSetInfo(music->Sample, info);
+  // The playing time is the number of sample frames over the rate; the
+  // device holds 16-bit samples for every channel.
+  const uint32_t frameBytes = 2 * (info.Channels > 0 ? info.Channels : 1);
+  if (info.Freq == 0) {
+    return Endless;
+  }
+  return static_cast<float>(info.Length / frameBytes) / static_cast<float>(info.Freq);
+}
 
 void FlashScore(uint32_t) { PlaySound("sounds\\score"); }
 

@@ -5,6 +5,7 @@
 // and the textures the board renderer lends to entities and particles.
 // Keeping these few calls in one place lets the rules run headless: without
 // an input system, a sound system or a scene every query answers "nothing".
+// Until the game scene draws them, a goal and a serve are still heard.
 
 #include <cstdint>
 #include <string_view>

@@ -7,6 +7,9 @@
 #include "app_game_main.h"
 #include "app_ini.h"
 #include "app_main.h"
+#include "dinput.h"
+#include "input_joystick.h"
+#include "input_main.h"
 #include "math_random.h"
 #include "resource_list.h"
 #include "test_engine.h"
@@ -15,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 
 struct GameFixture : testing::Test {
@@ -37,10 +42,55 @@ struct GameFixture : testing::Test {
     ini = app->Ini;
     ini->ApplyDefaults();
     game = app->Game;
+    // The game's actions, never touched by a device: the tests set them.
+    for (const char* name : {"Quit", "Help", "Hint", "Up", "Down", "Accept", "Pause"}) {
+      app->Input->BindKey(name, "Menu", -1);
+    }
+    for (const char* group : {"Player1", "Player2"}) {
+      app->Input->BindKey("Up", group, -1);
+      app->Input->BindKey("Down", group, -1);
+    }
   }
   void TearDown() override {
+    for (ZIJoystick* joystick : app->Input->Joysticks) {
+      joystick->Device = nullptr;
+      joystick->Attached = false;
+    }
     delete app;
     App = nullptr;
+  }
+
+  TInputAction& Action(const char* name, const char* group) {
+    const int32_t i = app->Input->FindAction(name, group);
+    EXPECT_GE(i, 0) << name << " " << group;
+    return app->Input->Actions.Items[static_cast<size_t>(i)];
+  }
+  // Held from now on (or released), as the input system sees it after its update.
+  void Hold(const char* name, const char* group, bool down = true) {
+    TInputAction& action = Action(name, group);
+    action.WasDown = action.Down;
+    action.Down = down;
+    action.RepeatTimer = -1.0f;  // held, between repeats
+  }
+  // The key goes down for one frame and is released again.
+  void Tap(const char* name, const char* group = "Menu") {
+    TInputAction& action = Action(name, group);
+    action.Down = true;
+    action.WasDown = false;
+    action.RepeatTimer = app->Input->RepeatDelay;
+    Frame();
+    action.Down = false;
+    action.WasDown = false;
+  }
+
+  // A joystick in slot i whose state the test sets.
+  TDIJoy* Stick(int32_t i) {
+    auto& device = FSticks[static_cast<size_t>(i)];
+    ZIJoystick* joystick = app->Input->Joysticks[static_cast<size_t>(i)];
+    joystick->Device = &device;
+    joystick->Attached = true;
+    app->Input->LastJoystick = std::max(app->Input->LastJoystick, i);
+    return &device;
   }
 
   // One frame of the given length: the timer measures it, the game runs it.
@@ -58,6 +108,8 @@ struct GameFixture : testing::Test {
     frameMs = ms;
     Engine->Timer->Update();
   }
+  std::array<TDIJoy, 4> FSticks;
+
   template <typename T>
   T* Make(int32_t kind) {
     return static_cast<T*>(game->CreateEntity(kind));

@@ -150,6 +150,105 @@ TEST_F(GameTest, EscapeSkipsTheSecondEntryAndComputersNeverEnter) {
   EXPECT_EQ(game->HighScores->Entry(1).Name, "HAL");
 }
 
+TEST_F(GameTest, MenuNavigationWithAndWithoutQuit) {
+  for (const bool canQuit : {true, false}) {
+    ini->CanQuit = canQuit;
+    game->Start(false);
+    game->MenuSelection = 0;
+    Tap("Down");  // before 0.2 seconds nothing moves
+    EXPECT_EQ(game->MenuSelection, 0);
+    Run(0.2f);
+    for (int i = 0; i < 5; ++i) Tap("Down", i % 2 ? "Player1" : "Menu");
+    EXPECT_EQ(game->MenuSelection, canQuit ? 3 : 2);
+    Tap("Quit");
+    EXPECT_EQ(app->QuitRequested, canQuit);
+    app->QuitRequested = false;
+    for (int i = 0; i < 5; ++i) Tap("Up", "Player2");
+    EXPECT_EQ(game->MenuSelection, 0);
+  }
+  // Accept on each entry.
+  Tap("Down");
+  Tap("Accept");
+  EXPECT_EQ(game->State, ZAGame::StateHighScore);
+  Run(0.2f);
+  Tap("Accept");
+  EXPECT_EQ(game->State, ZAGame::StateMenu);
+  Run(0.2f);
+  Tap("Down");
+  Tap("Accept");
+  EXPECT_EQ(game->State, ZAGame::StateHelp);
+  EXPECT_EQ(game->ReturnState, ZAGame::StateMenu);
+  Run(0.2f);
+  Tap("Hint");
+  EXPECT_EQ(game->State, ZAGame::StateMenu);
+  Run(0.2f);
+  game->MenuSelection = 0;
+  Tap("Accept");
+  EXPECT_EQ(game->State, ZAGame::StateServe);
+}
+
+TEST_F(GameTest, AJoystickMovesTheMenuOnceEveryThreeTenths) {
+  ini->Player2.Joypad = 1;
+  TDIJoy* stick = Stick(0);
+  game->Start(false);
+  Run(0.2f, 20);
+  stick->State.Y = 65535;
+  Frame(20);
+  EXPECT_EQ(game->MenuSelection, 1);
+  Run(0.26f, 20);
+  EXPECT_EQ(game->MenuSelection, 1);
+  Run(0.06f, 20);
+  EXPECT_EQ(game->MenuSelection, 2);
+  stick->State.Y = 32767;  // centred: the next push moves at once
+  Frame(20);
+  stick->State.Y = 0;
+  Frame(20);
+  EXPECT_EQ(game->MenuSelection, 1);
+  stick->State.Y = 32767;
+  stick->State.Buttons[0] = 0x80;
+  Frame(20);
+  EXPECT_EQ(game->State, ZAGame::StateHighScore);
+}
+
+TEST_F(GameTest, MatchKeysPauseHelpAndQuit) {
+  game->Start(true);
+  Tap("Pause");
+  EXPECT_TRUE(game->Paused);
+  Tap("Pause");
+  EXPECT_FALSE(game->Paused);
+  Tap("Hint");
+  EXPECT_EQ(game->State, ZAGame::StateHint);
+  Run(0.2f);
+  Tap("Accept");
+  EXPECT_EQ(game->State, ZAGame::StateServe);
+  Tap("Help");
+  EXPECT_EQ(game->State, ZAGame::StateHelp);
+  Run(0.2f);
+  Tap("Help");
+  EXPECT_EQ(game->State, ZAGame::StateServe);
+
+  // Quitting a computer match goes straight to the menu, highlighting "Quit".
+  Tap("Quit");
+  EXPECT_EQ(game->State, ZAGame::StateMenu);
+  EXPECT_EQ(game->MenuSelection, 3);
+  EXPECT_FALSE(app->QuitRequested);
+
+  ini->CanQuit = false;
+  game->NewMatch();
+  Tap("Quit");
+  EXPECT_EQ(game->MenuSelection, 0);
+}
+
+TEST_F(GameTest, WithoutTheMenuTheMatchKeysDoNothing) {
+  ini->CanDisplayMenu = false;
+  game->Start(true);
+  for (const char* key : {"Pause", "Quit", "Help", "Hint"}) {
+    Tap(key);
+    EXPECT_EQ(game->State, ZAGame::StateServe) << key;
+    EXPECT_FALSE(game->Paused) << key;
+  }
+}
+
 TEST_F(GameTest, AComputerMatchScoresGrowsCrystalsAndPlacesPowerUps) {
   game->Start(true);
   int32_t mostCrystals = 0;

@@ -114,6 +114,64 @@ TEST_F(PaddleTest, AnIdleHumanHandsOverAfterTheTimeOutAndScoresRestart) {
   EXPECT_EQ(game->PlayerTwo->Score, 0);
 }
 
+TEST_F(PaddleTest, HumanKeysAndJoystick) {
+  game->SetState(ZAGame::StatePlay);
+  game->PlayerOne->Join();
+  ini->Player1.Joypad = 2;  // only one joystick present: ignored
+  TDIJoy* stick = Stick(0);
+  stick->State.Y = 65535;
+  struct Case {
+    bool up, down;
+    float speed;
+  };
+  for (const Case& c : {Case{true, false, -400}, Case{false, true, 400}, Case{true, true, 400}, Case{false, false, 0}}) {
+    Hold("Up", "Player1", c.up);
+    Hold("Down", "Player1", c.down);
+    left->Position.y = 0.0f;
+    SetDelta(10);
+    left->Update();
+    EXPECT_NEAR(left->Position.y, c.speed * 0.01f, 1e-4f) << c.up << c.down;
+  }
+  // Joystick 1, pushed fully down, adds its speed; keys and stick together stay within the maximum.
+  ini->Player1.Joypad = 1;
+  left->Position.y = 0.0f;
+  left->Update();
+  EXPECT_NEAR(left->Position.y, 4.0f, 0.1f);
+  Hold("Down", "Player1", true);
+  left->Position.y = 0.0f;
+  left->Update();
+  EXPECT_NEAR(left->Position.y, 4.0f, 1e-4f);
+  Hold("Down", "Player1", false);
+  Hold("Up", "Player1", true);
+  left->Position.y = 0.0f;
+  left->Update();
+  EXPECT_NEAR(left->Position.y, 0.0f, 0.1f);
+  EXPECT_FLOAT_EQ(left->IdleTime, 0.01f);
+}
+
+TEST_F(PaddleTest, AKeyOrTheStickOfAnIdleSideLetsAHumanJoin) {
+  game->SetState(ZAGame::StatePlay);
+  game->PlayerOne->Score = 5;
+  game->PlayerTwo->Score = 3;
+  left->IdleTime = 7.0f;
+  Hold("Down", "Player1");
+  SetDelta(10);
+  left->Update();
+  EXPECT_TRUE(game->PlayerOne->IsHuman());
+  EXPECT_EQ(game->PlayerOne->Score, 0);
+  EXPECT_EQ(game->PlayerTwo->Score, 0);
+  EXPECT_FLOAT_EQ(left->IdleTime, 0.0f);
+  EXPECT_TRUE(game->PlayerTwo->IsComputer());  // the other side's keys are its own
+
+  ini->Player2.Joypad = 1;
+  TDIJoy* stick = Stick(0);
+  right->Update();
+  EXPECT_TRUE(game->PlayerTwo->IsComputer());  // a centred stick does nothing
+  stick->State.Y = 0;
+  right->Update();
+  EXPECT_TRUE(game->PlayerTwo->IsHuman());
+}
+
 TEST_F(PaddleTest, ConcavePaddlesAreDrawnFacingTheOtherWay) {
   left->Render();
   right->Render();
