@@ -185,6 +185,10 @@ void ZOKFile::WriteLine(const std::string& s) {
   }
 }
 
+void ZOKFile::ReadLines(std::vector<std::string>& lines) {
+  while (!Eof()) lines.push_back(ReadLine());
+}
+
 void ZOKFile::LoadScript(const std::string& path, ZKScript& script) {
   Engine->Script->Clear(script);
   OpenHandle(path, ModeText, false, AccessRead);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 struct ZKScript;
 
@@ -55,6 +56,8 @@ public:
 
   std::string ReadLine();
   void WriteLine(const std::string& s);
+  // Every line from here to the end of the file.
+  void ReadLines(std::vector<std::string>& lines);
 
   void LoadScript(const std::string& path, ZKScript& script);
 

@@ -44,17 +44,23 @@ ZOKGL::~ZOKGL() {
   }
   // The contexts go first: the sub-engines are freed with no context current.
   DeleteAllContexts();
-  delete Camera;
-  delete ModelEngine;
-  delete LightingEngine;
-  delete TextureEngine;
-  delete MaterialEngine;
-  delete DisplayListEngine;
-  delete VertexBufferEngine;
-  delete ShaderEngine;
-  delete System2D;
-  delete System3D;
-  delete SceneEngine;
+  // Each engine is forgotten as it goes: resources held by later engines
+  // (fonts of the 2D system, programs of a scene) ask for it when they unload.
+  auto free = [](auto*& engine) {
+    delete engine;
+    engine = nullptr;
+  };
+  free(Camera);
+  free(ModelEngine);
+  free(LightingEngine);
+  free(TextureEngine);
+  free(MaterialEngine);
+  free(DisplayListEngine);
+  free(VertexBufferEngine);
+  free(ShaderEngine);
+  free(System2D);
+  free(System3D);
+  free(SceneEngine);
   if (console != nullptr) {
     console->Separator();
     console->Blank();

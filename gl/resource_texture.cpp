@@ -39,7 +39,7 @@ void ZRTexture::Load(const std::string& name) {
 void ZRTexture::Unload() {
   if (!Loaded) return;
   if (Name() != KindName) Engine->Console->Log("Deleting Texture: \"" + Name() + "\"");
-  if (GLMain != nullptr) GLMain->TextureEngine->DeleteGLTexture(GLId);
+  if (GLMain != nullptr && GLMain->TextureEngine != nullptr) GLMain->TextureEngine->DeleteGLTexture(GLId);
   GLId = 0;
   Loaded = false;
 }

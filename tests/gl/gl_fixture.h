@@ -21,11 +21,15 @@ protected:
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-    Window = SDL_CreateWindow("test", 0, 0, Width, Height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    const SDL_Point size = WindowSize();
+    Window = SDL_CreateWindow("test", 0, 0, size.x, size.y, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     ASSERT_NE(Window, nullptr) << SDL_GetError();
     Device = new ZOKGL(nullptr);
-    Device->Initialize(Window, "View", 0, 0, Width, Height, 32, 60, false);
+    Device->Initialize(Window, "View", 0, 0, size.x, size.y, 32, 60, false);
   }
+
+  // Size of the window and the viewport; 640 x 480 unless a test asks otherwise.
+  virtual SDL_Point WindowSize() const { return {Width, Height}; }
 
   void TearDown() override {
     delete Device;

@@ -1,0 +1,39 @@
+#include "gl_2D_screen.h"
+
+#include "gl_2D.h"
+#include "gl_camera.h"
+#include "gl_main.h"
+#include "math_color.h"
+#include "zok_console.h"
+#include "zok_main.h"
+
+#include <epoxy/gl.h>
+
+void GLScreen::Init() {
+  Color = {1, 1, 1};
+  Engine->Console->Log("ZOK GL: GL Screen initialized!");
+}
+
+void GLScreen::Multiply(const TColor3& colour, float alpha) {
+  GL_2DSystem* system = GLMain->System2D;
+  const bool bracket = !system->In2D;
+  if (bracket) system->Begin2D();
+  glPushMatrix();
+  glLoadIdentity();
+  if (system->Centered) {
+    const float w = system->Width / 2;
+    const float h = system->Height / 2;
+    system->DrawQuad(6, colour, -w, -h, w, h, alpha);
+  } else {
+    system->DrawQuad(6, colour, 0, 0, system->Width, system->Height, alpha);
+  }
+  glPopMatrix();
+  if (bracket) system->End2D();
+}
+
+void GLScreen::Render() {
+  if (!Enabled) return;
+  const TColor3& cameraColor = GLMain->Camera->Color;
+  if (ZMColor::Average(cameraColor) < 1) Multiply(cameraColor, 1);
+  if (ZMColor::Average(Color) < 1) Multiply(Color, 1);
+}

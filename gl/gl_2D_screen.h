@@ -1,0 +1,23 @@
+#pragma once
+// The screen tinter: multiplies the whole 2D frame by a colour. The overlay
+// tints by the 3D camera's colour and by its own, when either is not white.
+
+#include "zok_convert.h"
+#include "zok_object.h"
+
+class GLScreen : public ZOKObject {
+public:
+  explicit GLScreen(ZOKObject* owner) : ZOKObject(owner, "ZOK GL 2D Screen") {}
+  const char* ClassName() const override { return "GLScreen"; }
+
+  void Init();
+  void SetColor(const TColor3& colour) { Color = colour; }
+  // Multiplies every pixel of the frame by colour x alpha; the 2D camera is
+  // bypassed.
+  void Multiply(const TColor3& colour, float alpha);
+  // Per frame from the 2D overlay.
+  void Render();
+
+  TColor3 Color{1, 1, 1};
+  bool Enabled = true;
+};
