@@ -97,6 +97,22 @@ TEST_F(GameTest, SlowMotionHalvesGameTimeAndRunsDownOnIt) {
   EXPECT_LE(game->MosaicTime, 0.0f);
 }
 
+TEST_F(GameTest, PlayerNamesComeFromTheSettingsOfTheirSide) {
+  ini->Player1.PlayerName = "";
+  ini->Player1.CPUName = std::string(40, 'C');
+  ini->Player2.PlayerName = "Anna";
+  ini->Player2.CPUName = "HAL";
+  game->NewMatch();
+  EXPECT_EQ(game->PlayerOne->Name, std::string(32, 'C'));
+  EXPECT_EQ(game->PlayerTwo->Name, "HAL");
+  game->PlayerOne->Join();
+  game->PlayerTwo->Join();
+  EXPECT_EQ(game->PlayerOne->Name, "");
+  EXPECT_EQ(game->PlayerTwo->Name, "Anna");
+  game->PlayerTwo->TimeOut();
+  EXPECT_EQ(game->PlayerTwo->Name, "HAL");
+}
+
 TEST_F(GameTest, TwoHumansEnterTheirNamesLeftFirst) {
   game->Start(true);
   game->PlayerOne->Join();
