@@ -15,7 +15,7 @@
 
 #include <cmath>
 
-ZAEBall::ZAEBall(ZAGame* game) : ZAEntity(game) { SetTexture(ZAGLinks::Textures().Ball, 5.0f); }
+ZAEBall::ZAEBall(ZAGame* game) : ZAEntity(game) { SetTexture(ZAGLinks::Loans().Ball, 5.0f); }
 
 ZAEBall::~ZAEBall() {
   // The sparks leave with the ball; a trail and flowers fade out on their own.

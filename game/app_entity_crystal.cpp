@@ -9,7 +9,7 @@
 
 ZAECrystal::ZAECrystal(ZAGame* game) : ZAEntity(game) {
   SetSolid(true);
-  SetTexture(ZAGLinks::Textures().Crystal, 20.0f);
+  SetTexture(ZAGLinks::Loans().Crystal, 20.0f);
   SetBlend(2, 1.0f);
 }
 
@@ -69,7 +69,7 @@ void ZAECrystal::Sprout(float ox, float oy) {
 void ZAECrystal::Shatter() {
   for (int32_t i = 1; i <= 5; ++i) {
     auto* shards = static_cast<ZAPCrystalShards*>(Game->CreateParticle(ZAParticle::KindCrystalShards));
-    shards->Burst(Position, ZAGLinks::Textures().ParticleTextures[i]);
+    shards->Burst(Position, ZAGLinks::Loans().ParticleTextures[i]);
   }
 }
 

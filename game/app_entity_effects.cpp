@@ -1,12 +1,16 @@
 #include "app_entity_effects.h"
 
 #include "app_game_links.h"
+#include "gl_entitydraw.h"
+#include "gl_main.h"
+#include "gl_materialengine.h"
+#include "gl_stencilbuffer.h"
 #include "zok_main.h"
 #include "zok_math.h"
 #include "zok_timer.h"
 
 ZAEWarp::ZAEWarp(ZAGame* game) : ZAEntity(game) {
-  SetTexture(ZAGLinks::Textures().Warp, 20.0f);
+  SetTexture(ZAGLinks::Loans().Warp, 20.0f);
   SetBlend(1, 0.4f);
 }
 
@@ -33,9 +37,9 @@ ZAEImpact::ZAEImpact(ZAGame* game) : ZAEntity(game) {
 void ZAEImpact::SetKind(int32_t kind) {
   ImpactKind = kind;
   if (kind == KindWall) {
-    SetTexture(ZAGLinks::Textures().WallImpact, 30.0f);
+    SetTexture(ZAGLinks::Loans().WallImpact, 30.0f);
   } else if (kind == KindOfPaddle) {
-    SetTexture(ZAGLinks::Textures().PaddleImpact, 40.0f);
+    SetTexture(ZAGLinks::Loans().PaddleImpact, 40.0f);
   }
 }
 
@@ -83,4 +87,31 @@ void ZAETrail::Update() {
   }
 }
 
-void ZAETrail::Render() {}
+void ZAETrail::Render() {
+  if (!GLEntityDraw::CanDraw() || Elements.empty()) {
+    return;
+  }
+  GLMaterialEngine* materials = GLMain->MaterialEngine;
+  materials->Begin();
+  materials->Use2D();
+  materials->SetBlend(1, {1.0f, 1.0f, 1.0f}, 1.0f);
+  materials->AddTexture(ZAGLinks::Loans().Trail);
+  materials->Apply();
+  // Each pixel of the trail is lit once, even where the trail crosses itself.
+  GLStencilBuffer* stencil = ZAGLinks::Loans().Stencil;
+  if (stencil != nullptr) {
+    stencil->Enable();
+    stencil->Clear();
+    stencil->SetMode(1);
+  }
+  // Newest first: the trail fades out along its length.
+  GLEntityDraw::BeginStrip();
+  for (auto i = Elements.size(); i-- > 0;) {
+    const ZAETElement& element = Elements[i];
+    GLEntityDraw::StripEdges(element.EdgeA, element.EdgeB, element.Life);
+  }
+  GLEntityDraw::EndStrip();
+  if (stencil != nullptr) {
+    stencil->Disable();
+  }
+}

@@ -1,11 +1,20 @@
 #include "app_entity_main.h"
 
 #include "app_game_main.h"
+#include "gl_entitydraw.h"
 #include "zok_math.h"
 
 ZAEntity::ZAEntity(ZAGame* game) : ZOKObject(game, "Entity"), Game(game) {}
 
-void ZAEntity::Render() {}
+void ZAEntity::Render() {
+  if (!GLEntityDraw::CanDraw()) {
+    return;
+  }
+  GLEntityDraw::ApplyMaterial(Texture, BlendMode, Alpha, nullptr);
+  GLEntityDraw::PushTransform(Position.x, Position.y, Angle, FlipX ? -Size : Size, FlipY ? -Size : Size);
+  GLEntityDraw::UnitQuad();
+  GLEntityDraw::PopTransform();
+}
 
 void ZAEntity::SetTexture(ZRTexture* texture, float size) {
   Texture = texture;

@@ -17,7 +17,7 @@ const char* Group(int32_t side) { return side == 1 ? "Player1" : "Player2"; }
 
 }  // namespace
 
-ZAEPaddle::ZAEPaddle(ZAGame* game) : ZAEntity(game) { SetTexture(ZAGLinks::Textures().Paddle, 35.0f); }
+ZAEPaddle::ZAEPaddle(ZAGame* game) : ZAEntity(game) { SetTexture(ZAGLinks::Loans().Paddle, 35.0f); }
 
 ZAGPlayer* ZAEPaddle::Owner() const { return Game->GetPlayer(Side); }
 

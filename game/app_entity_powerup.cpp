@@ -6,6 +6,9 @@
 #include "app_ini.h"
 #include "app_main.h"
 #include "app_particle_effects.h"
+#include "gl_2D.h"
+#include "gl_entitydraw.h"
+#include "gl_main.h"
 #include "zok_main.h"
 #include "zok_math.h"
 
@@ -71,7 +74,7 @@ int32_t ZAEPowerUp::ChooseType() {
 void ZAEPowerUp::SetType(int32_t type) {
   PowerUpType = type;
   if (type >= 0 && type <= 5) {
-    Texture = ZAGLinks::Textures().PowerUpIcons[type];
+    Texture = ZAGLinks::Loans().PowerUpIcons[type];
   }
 }
 
@@ -112,4 +115,15 @@ void ZAEPowerUp::Apply() {
   ZAGLinks::PlaySound("sounds\\pickup");
 }
 
-void ZAEPowerUp::Render() { ZAEntity::Render(); }
+void ZAEPowerUp::Render() {
+  ZAEntity::Render();
+  if (!GLEntityDraw::CanDraw()) {
+    return;
+  }
+  // The glow under the icon breathes with a period of 0.9 seconds.
+  const float w = ZOKMath::SinDeg(Game->StateTime * 400.0f) * 0.05f;
+  GLEntityDraw::PushTransform(Position.x, Position.y, 0.0f, 1.0f + w, 1.0f - w);
+  GLMain->System2D->DrawSprite(ZAGLinks::Loans().Icon, 2, {1.0f, 1.0f, 1.0f}, 0.5f, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f,
+                               23.0f);
+  GLEntityDraw::PopTransform();
+}

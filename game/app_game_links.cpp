@@ -70,9 +70,9 @@ void RaiseBlur(float) {}
 
 void SetSpinTurn(float) {}
 
-TABoardTextures& Textures() {
-  static TABoardTextures textures;
-  return textures;
+TASceneLoans& Loans() {
+  static TASceneLoans loans;
+  return loans;
 }
 
 }  // namespace ZAGLinks

@@ -2,7 +2,8 @@
 // What the game rules ask of the rest of the program: held, pressed and
 // repeating actions and joystick axes of the input system, sounds by name,
 // the screen effects the rules start (flashes, motion blur, background turn)
-// and the textures the board renderer lends to entities and particles.
+// and what the game scene and its board renderer lend to entities and
+// particles for drawing.
 // Keeping these few calls in one place lets the rules run headless: without
 // an input system, a sound system or a scene every query answers "nothing".
 // Until the game scene draws them, a goal and a serve are still heard.
@@ -10,11 +11,15 @@
 #include <cstdint>
 #include <string_view>
 
+class GLStencilBuffer;
+class ZRShader;
 class ZRTexture;
 
-// The textures the board renderer owns and lends; the board fills the table
-// when it has loaded them. Entities and particle systems only borrow them.
-struct TABoardTextures {
+// What the game scene and its board renderer own and lend: the textures, the
+// particle vertex program and the stencil buffer. The scene fills the table
+// when it has loaded them and empties it before it frees them; entities and
+// particle systems only borrow them.
+struct TASceneLoans {
   ZRTexture* Paddle = nullptr;
   ZRTexture* Ball = nullptr;
   ZRTexture* WallImpact = nullptr;
@@ -26,6 +31,8 @@ struct TABoardTextures {
   ZRTexture* Flower = nullptr;
   ZRTexture* PowerUpIcons[6] = {};
   ZRTexture* ParticleTextures[6] = {};
+  ZRShader* ParticleShader = nullptr;
+  GLStencilBuffer* Stencil = nullptr;
 };
 
 namespace ZAGLinks {
@@ -51,6 +58,6 @@ void FlashFade();
 void RaiseBlur(float strength);
 void SetSpinTurn(float spin);
 
-TABoardTextures& Textures();
+TASceneLoans& Loans();
 
 }  // namespace ZAGLinks

@@ -22,7 +22,7 @@ TVector2 Scatter(const TVector2& place, float range) {
 }  // namespace
 
 ZAPBallSparks::ZAPBallSparks(ZAGame* game) : ZAParticle(game) {
-  SetTexture(ZAGLinks::Textures().ParticleTextures[0], 1.0f);
+  SetTexture(ZAGLinks::Loans().ParticleTextures[0], 1.0f);
   SetBlendMode(1);
 }
 
@@ -59,7 +59,7 @@ void ZAPCrystalShards::Burst(const TVector2& place, ZRTexture* texture) {
 }
 
 ZAPPowerUpAppears::ZAPPowerUpAppears(ZAGame* game) : ZAParticle(game) {
-  SetTexture(ZAGLinks::Textures().Icon, 1.0f);
+  SetTexture(ZAGLinks::Loans().Icon, 1.0f);
   SetBlendMode(1);
 }
 
@@ -81,7 +81,7 @@ void ZAPPowerUpAppears::Burst(const TVector2& place) {
 }
 
 ZAPFlowers::ZAPFlowers(ZAGame* game) : ZAParticle(game) {
-  SetTexture(ZAGLinks::Textures().Flower, 1.0f);
+  SetTexture(ZAGLinks::Loans().Flower, 1.0f);
   SetBlendMode(2);
 }
 

@@ -1,13 +1,21 @@
 #include "app_particle_main.h"
 
+#include "app_game_links.h"
 #include "app_game_main.h"
+#include "gl_entitydraw.h"
 #include "zok_main.h"
 #include "zok_math.h"
 #include "zok_timer.h"
 
 #include <algorithm>
 
-void ZAPVertexBuffer::Draw() {}
+void ZAPVertexBuffer::Draw() {
+  if (Count <= 0) {
+    return;
+  }
+  GLEntityDraw::VertexArrays(Count, &Positions[0].x, &Colors[0].r, &TexCoords0[0].x, &TexCoords1[0].x,
+                             &TexCoords2[0].x);
+}
 
 void ZAPVertexBuffer::SetCount(int32_t n) {
   Count = n < 0 ? 0 : n;
@@ -151,4 +159,13 @@ void ZAParticle::FillBuffer(ZAPVertexBuffer& buffer) const {
   }
 }
 
-void ZAParticle::Render() {}
+void ZAParticle::Render() {
+  if (!GLEntityDraw::CanDraw()) {
+    return;
+  }
+  GLEntityDraw::ApplyMaterial(Texture, BlendMode, 1.0f, ZAGLinks::Loans().ParticleShader);
+  GLEntityDraw::PushTransform(Origin.x, Origin.y, 0.0f, Scale, Scale);
+  FillBuffer(FBuffer);
+  FBuffer.Draw();
+  GLEntityDraw::PopTransform();
+}

@@ -99,6 +99,8 @@ public:
   void RemoveIfEmpty();
   void Render();
 
+  // One draw call for the whole system: the particle vertex program spreads
+  // each particle's four vertices into its turned square.
   int32_t PartCount() const { return static_cast<int32_t>(Parts.size()); }
   ZAPPart* Part(int32_t index) const { return Parts[static_cast<size_t>(index)]; }
   // Fills the buffer with one quad per living particle, in list order.
@@ -116,4 +118,6 @@ public:
 
 private:
   std::vector<ZAPPart*> FSpare;
+  // Refilled at every draw; it keeps its storage from frame to frame.
+  ZAPVertexBuffer FBuffer;
 };

@@ -14,15 +14,23 @@ protected:
   static constexpr int Width = 640;
   static constexpr int Height = 480;
 
-  void SetUp() override {
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+public:
+  // A hidden window for GL with the attributes the game asks for; none when
+  // SDL cannot make one.
+  static SDL_Window* OpenWindow(int width, int height) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    return SDL_CreateWindow("test", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  }
+
+protected:
+  void SetUp() override {
     const SDL_Point size = WindowSize();
-    Window = SDL_CreateWindow("test", 0, 0, size.x, size.y, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    Window = OpenWindow(size.x, size.y);
     ASSERT_NE(Window, nullptr) << SDL_GetError();
     Device = new ZOKGL(nullptr);
     Device->Initialize(Window, "View", 0, 0, size.x, size.y, 32, 60, false);
