@@ -1,6 +1,7 @@
 #include "app_main.h"
 
 #include "app_game_main.h"
+#include "app_glscene_main.h"
 #include "app_ini.h"
 #include "gl_main.h"
 #include "input_main.h"
@@ -90,7 +91,12 @@ void ZOKApp::Startup() {
   // Sound list.
   Sound->LoadList("sounds\\sounds");
 
-  // Game scene.
+  // Game scene. It draws through the GL device, so only a windowed
+  // application has one.
+  if (FForm != nullptr) {
+    Scene = new ZAGLScene(this, "Scene");
+    Scene->Init();
+  }
 
   // Game start (menu, or a match at once with "-action").
   Game->Start(action || !Ini->CanDisplayMenu);
@@ -169,6 +175,8 @@ void ZOKApp::Shutdown() {
     console->Separator();
     console->Log("Application Layer: Shut down...");
   }
+  delete Scene;
+  Scene = nullptr;
   delete Ini;
   Ini = nullptr;
   delete Game;

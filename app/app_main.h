@@ -14,6 +14,7 @@ class ZOKInput;
 class ZOKSound;
 class ZOKGL;
 class ZAGame;
+class ZAGLScene;
 
 class ZOKApp : public ZOKObject {
 public:
@@ -35,6 +36,7 @@ public:
   ZOKSound* Sound = nullptr;
   ZOKGL* GL = nullptr;
   ZAIni* Ini = nullptr;
+  ZAGLScene* Scene = nullptr;
   ZAGame* Game = nullptr;
 
   // "-frames" N: quit after N frames (automated runs and benchmarks); 0 runs on.

@@ -1,5 +1,10 @@
 #include "app_game_links.h"
 
+#include "app_glscene_blur.h"
+#include "app_glscene_board.h"
+#include "app_glscene_flash.h"
+#include "app_glscene_main.h"
+#include "app_main.h"
 #include "input_joystick.h"
 #include "input_main.h"
 #include "resource_sound.h"
@@ -60,15 +65,34 @@ float PlayMusic(std::string_view name) {
   return static_cast<float>(info.Length / frameBytes) / static_cast<float>(info.Freq);
 }
 
-void FlashScore(uint32_t) { PlaySound("sounds\\score"); }
+// Without a scene (headless rules) a goal and a serve are still heard.
+void FlashScore(uint32_t kind) {
+  if (App != nullptr && App->Scene != nullptr) {
+    App->Scene->Flash->StartScore(kind);
+  } else {
+    PlaySound("sounds\\score");
+  }
+}
 
-void FlashNewBall() { PlaySound("sounds\\newball"); }
+void FlashNewBall() {
+  if (App != nullptr && App->Scene != nullptr) {
+    App->Scene->Flash->StartNewBall();
+  } else {
+    PlaySound("sounds\\newball");
+  }
+}
 
-void FlashFade() {}
+void FlashFade() {
+  if (App != nullptr && App->Scene != nullptr) App->Scene->Flash->StartFade();
+}
 
-void RaiseBlur(float) {}
+void RaiseBlur(float strength) {
+  if (App != nullptr && App->Scene != nullptr) App->Scene->Blur->Raise(strength);
+}
 
-void SetSpinTurn(float) {}
+void SetSpinTurn(float spin) {
+  if (App != nullptr && App->Scene != nullptr) App->Scene->Board->SetSpinTurn(spin);
+}
 
 TASceneLoans& Loans() {
   static TASceneLoans loans;

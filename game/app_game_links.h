@@ -6,7 +6,7 @@
 // particles for drawing.
 // Keeping these few calls in one place lets the rules run headless: without
 // an input system, a sound system or a scene every query answers "nothing".
-// Until the game scene draws them, a goal and a serve are still heard.
+// Without a scene a goal and a serve are still heard.
 
 #include <cstdint>
 #include <string_view>

@@ -1,0 +1,167 @@
+#include "app_glscene_board.h"
+
+#include "app_entity_main.h"
+#include "app_game_links.h"
+#include "app_game_main.h"
+#include "app_glscene_main.h"
+#include "app_glscene_postprocess.h"
+#include "app_main.h"
+#include "gl_2D.h"
+#include "gl_main.h"
+#include "gl_materialengine.h"
+#include "gl_textureengine.h"
+#include "math_random.h"
+#include "resource_texture.h"
+#include "zok_main.h"
+#include "zok_math.h"
+#include "zok_timer.h"
+
+#include <epoxy/gl.h>
+
+namespace {
+constexpr TColor3 White{1, 1, 1};
+constexpr TColor3 Black{0, 0, 0};
+
+// Where the board's centre lies on the 2D screen.
+constexpr float BoardCentreX = 320.0f;
+constexpr float BoardCentreY = 260.0f;
+
+constexpr const char* PowerUpIconNames[ZAGLSBoard::PowerUpIconCount] = {
+    "textures\\objects\\icon_chess",   "textures\\objects\\icon_flower",  "textures\\objects\\icon_hourglass",
+    "textures\\objects\\icon_crystal", "textures\\objects\\icon_concave", "textures\\objects\\icon_bomb"};
+}  // namespace
+
+ZAGLSBoard::ZAGLSBoard(ZAGLScene* scene) : ZOKObject(scene, "GL Board"), FScene(scene) { SpinTurn = 0.0f; }
+
+ZAGLSBoard::~ZAGLSBoard() {
+  // The rules must not reach textures that are gone.
+  ZAGLinks::Textures() = TABoardTextures{};
+}
+
+void ZAGLSBoard::Init() {
+  PaddleTexture = new ZRTexture("textures\\objects\\paddle", this);
+  BallTexture = new ZRTexture("textures\\objects\\ball", this);
+  BoardTexture = new ZRTexture("textures\\objects\\board", this);
+  WallImpactTexture = new ZRTexture("textures\\objects\\wallimpact", this);
+  PaddleImpactTexture = new ZRTexture("textures\\objects\\paddleimpact", this);
+  TrailTexture = new ZRTexture("textures\\objects\\trail", this);
+  WarpTexture = new ZRTexture("textures\\objects\\warp", this);
+  MonkeyTexture = new ZRTexture("textures\\objects\\monkey", this);
+  BananaTexture = new ZRTexture("textures\\objects\\banana", this);
+  CrystalTexture = new ZRTexture("textures\\objects\\crystal", this);
+  ParticleTextures[0] = new ZRTexture("textures\\particles\\ballsparks", this);
+  for (int32_t i = 1; i < ParticleTextureCount; ++i) {
+    ParticleTextures[static_cast<size_t>(i)] =
+        new ZRTexture("textures\\particles\\shard" + ZOKConvert::IntToStr(i), this);
+  }
+  IconTexture = new ZRTexture("textures\\objects\\icon", this);
+  for (int32_t i = 0; i < PowerUpIconCount; ++i) {
+    PowerUpIcons[static_cast<size_t>(i)] = new ZRTexture(PowerUpIconNames[i], this);
+  }
+  FlowerTexture = new ZRTexture("textures\\objects\\flower", this);
+  FlowerPowerTexture = new ZRTexture("textures\\objects\\flowerpower", this);
+  LendTextures();
+  BuildMonkeyField();
+}
+
+void ZAGLSBoard::LendTextures() {
+  TABoardTextures& lent = ZAGLinks::Textures();
+  lent.Paddle = PaddleTexture;
+  lent.Ball = BallTexture;
+  lent.WallImpact = WallImpactTexture;
+  lent.PaddleImpact = PaddleImpactTexture;
+  lent.Trail = TrailTexture;
+  lent.Warp = WarpTexture;
+  lent.Crystal = CrystalTexture;
+  lent.Icon = IconTexture;
+  lent.Flower = FlowerTexture;
+  for (int32_t i = 0; i < PowerUpIconCount; ++i) lent.PowerUpIcons[i] = PowerUpIcons[static_cast<size_t>(i)];
+  for (int32_t i = 0; i < ParticleTextureCount; ++i) {
+    lent.ParticleTextures[i] = ParticleTextures[static_cast<size_t>(i)];
+  }
+}
+
+void ZAGLSBoard::BuildMonkeyField() {
+  MonkeyCount = 0;
+  BananaCount = 0;
+  Sprites.clear();
+  ZMRandom* random = Engine->Math->Random;
+  for (int32_t pass = 0; pass < 2; ++pass) {
+    const bool monkeys = pass == 0;
+    for (int32_t j = 0; j <= 9; ++j) {
+      for (int32_t k = 0; k <= 7; ++k) {
+        const bool monkeyCell = (j % 2) == (k % 2);
+        if (monkeyCell != monkeys) continue;
+        const TVector2 position{static_cast<float>(j) * 84.0f - 100.0f + random->RandomFloat(0.0f, 84.0f),
+                                static_cast<float>(k) * 85.0f - 100.0f + random->RandomFloat(0.0f, 85.0f)};
+        const float angle = random->RandomFloat(0.0f, 360.0f);
+        const float size = random->RandomFloat(70.0f, 100.0f);
+        const float alpha = random->RandomFloat(0.7f, 1.0f);
+        ZAGLSBMonkey& sprite = Sprites.emplace_back(this, position, alpha, size, angle);
+        sprite.SetTexture(monkeys ? MonkeyTexture : BananaTexture);
+        if (monkeys) {
+          ++MonkeyCount;
+        } else {
+          ++BananaCount;
+        }
+      }
+    }
+  }
+  MonkeyBuffer.SetCount(4 * MonkeyCount);
+  BananaBuffer.SetCount(4 * BananaCount);
+}
+
+void ZAGLSBoard::SetSpinTurn(float spin) { SpinTurn = Engine->Timer->GameDelta() * spin * 0.08f; }
+
+void ZAGLSBoard::Render() {
+  RenderBackground();
+  const ZAGame* game = App->Game;
+
+  glPushMatrix();
+  glTranslatef(BoardCentreX, BoardCentreY, 0);
+  const int32_t entities = game->EntityCount();
+  for (int32_t i = 0; i < entities; ++i) game->Entity(i)->Render();
+  glPopMatrix();
+
+  glPushMatrix();
+  glTranslatef(BoardCentreX, BoardCentreY, 0);
+  const int32_t particles = game->ParticleCount();
+  for (int32_t i = 0; i < particles; ++i) game->Particle(i)->Render();
+  glPopMatrix();
+
+  RenderFrame();
+  FScene->PostProcess->Render();
+}
+
+void ZAGLSBoard::RenderBackground() {
+  const bool flowers = App->Game->FlowersTime > 0;
+  GLMaterialEngine* materials = GLMain->MaterialEngine;
+  GLTextureEngine* textures = GLMain->TextureEngine;
+  materials->Begin();
+  materials->Use2D();
+  materials->SetBlend(1, White, 1.0f);
+  materials->SetShaders(FScene->ParticleShader, nullptr);
+  materials->Apply();
+
+  textures->BindSingle(flowers ? FlowerTexture : MonkeyTexture);
+  for (int32_t i = 0; i < MonkeyCount; ++i) Sprites[static_cast<size_t>(i)].FillQuad(MonkeyBuffer, i);
+  MonkeyBuffer.Draw();
+
+  textures->BindSingle(flowers ? FlowerTexture : BananaTexture);
+  for (int32_t i = 0; i < BananaCount; ++i) {
+    Sprites[static_cast<size_t>(MonkeyCount + i)].FillQuad(BananaBuffer, i);
+  }
+  BananaBuffer.Draw();
+
+  // The background ends at 13 percent of its brightness, a quarter in
+  // flower mode.
+  GLMain->System2D->DrawQuad(6, White, 0, 0, 640, 480, flowers ? 0.25f : 0.13f);
+}
+
+void ZAGLSBoard::RenderFrame() {
+  GL_2DSystem* system = GLMain->System2D;
+  system->DrawQuad(0, Black, 0, 0, 40, 480, 1.0f);
+  system->DrawQuad(0, Black, 600, 0, 640, 480, 1.0f);
+  system->DrawQuad(0, Black, 0, 460, 640, 700, 1.0f);
+  system->DrawTexturedQuad(BoardTexture, 2, 40, -20, 600, 540, White, 1.0f);
+}

@@ -1,0 +1,67 @@
+#pragma once
+// Draws a match: the drifting monkey background, the entities, the particle
+// systems and the board frame, then hands the picture to the post-processing.
+// It owns every texture of the game objects and particles; entities and
+// particle systems only borrow them.
+
+#include "app_glscene_monkeyboard.h"
+#include "app_particle_main.h"
+#include "zok_object.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class ZAGLScene;
+class ZRTexture;
+
+class ZAGLSBoard : public ZOKObject {
+public:
+  static constexpr int32_t PowerUpIconCount = 6;
+  static constexpr int32_t ParticleTextureCount = 6;
+
+  explicit ZAGLSBoard(ZAGLScene* scene);
+  ~ZAGLSBoard() override;
+  const char* ClassName() const override { return "ZAGLSBoard"; }
+
+  // Loads the textures, lends them to the game rules and builds the field.
+  void Init();
+  // The ball calls this every frame: the background turns with its spin.
+  void SetSpinTurn(float spin);
+  void Render();
+  // Eighty sprites in a checkerboard of ten columns and eight rows: first
+  // every monkey, then every banana.
+  void BuildMonkeyField();
+
+  ZRTexture* PaddleTexture = nullptr;
+  ZRTexture* BallTexture = nullptr;
+  ZRTexture* BoardTexture = nullptr;
+  ZRTexture* WallImpactTexture = nullptr;
+  ZRTexture* PaddleImpactTexture = nullptr;
+  ZRTexture* TrailTexture = nullptr;
+  ZRTexture* WarpTexture = nullptr;
+  ZRTexture* MonkeyTexture = nullptr;
+  ZRTexture* BananaTexture = nullptr;
+  float SpinTurn = 0.0f;
+  ZRTexture* CrystalTexture = nullptr;
+  std::array<ZRTexture*, ParticleTextureCount> ParticleTextures{};
+  ZRTexture* IconTexture = nullptr;
+  std::array<ZRTexture*, PowerUpIconCount> PowerUpIcons{};
+  ZRTexture* FlowerTexture = nullptr;
+  ZRTexture* FlowerPowerTexture = nullptr;
+  int32_t MonkeyCount = 0;
+  int32_t BananaCount = 0;
+  ZAPVertexBuffer MonkeyBuffer;
+  ZAPVertexBuffer BananaBuffer;
+  // First MonkeyCount monkeys, then the bananas. A sprite is a plain value,
+  // not an engine object, so the board holds them by value.
+  std::vector<ZAGLSBMonkey> Sprites;
+
+private:
+  void RenderBackground();
+  void RenderFrame();
+  // Lends the loaded textures to entities and particle systems.
+  void LendTextures();
+
+  ZAGLScene* FScene = nullptr;
+};

@@ -1,0 +1,41 @@
+#pragma once
+// Short full-screen accents over the finished picture: the score flash (a
+// white flash and a shrinking "score" or "own goal" picture), the new-ball
+// flash and the fade-in from black when the main menu opens. The game rules
+// start them; the scene draws them every frame whatever the state.
+
+#include "zok_object.h"
+
+#include <cstdint>
+
+class ZAGLScene;
+class ZRTexture;
+
+class ZAGLSFlash : public ZOKObject {
+public:
+  static constexpr uint32_t KindGoal = 0;
+  static constexpr uint32_t KindOwnGoal = 1;
+
+  explicit ZAGLSFlash(ZAGLScene* scene);
+  ~ZAGLSFlash() override;
+  const char* ClassName() const override { return "ZAGLSFlash"; }
+
+  void Init();
+  // A goal: kind 1 for an own goal, else 0. Restarts a running flash.
+  void StartScore(uint32_t kind);
+  void StartNewBall();
+  void StartFade();
+  // Score flash, then new-ball flash, then the fade, which therefore also
+  // darkens the flashes.
+  void Render();
+
+  ZRTexture* ScoreTexture = nullptr;
+  ZRTexture* OwnGoalTexture = nullptr;
+  float ScoreTime = 0.0f;
+  uint32_t ScoreKind = KindGoal;
+  float NewBallTime = 0.0f;
+  float FadeTime = 0.0f;
+
+private:
+  void RenderScore();
+};

@@ -1,0 +1,5 @@
+#include "app_glscene_glow.h"
+
+#include "app_glscene_main.h"
+
+ZAGLSGlow::ZAGLSGlow(ZAGLScene* scene) : ZOKObject(scene, "GL Glow") {}

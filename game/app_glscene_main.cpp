@@ -1,0 +1,211 @@
+#include "app_glscene_main.h"
+
+#include "app_game_main.h"
+#include "app_game_player.h"
+#include "app_glscene_blur.h"
+#include "app_glscene_board.h"
+#include "app_glscene_flash.h"
+#include "app_glscene_glow.h"
+#include "app_glscene_helpscreen.h"
+#include "app_glscene_highscore.h"
+#include "app_glscene_menu.h"
+#include "app_glscene_postprocess.h"
+#include "app_ini.h"
+#include "app_main.h"
+#include "gl_2D.h"
+#include "gl_2D_font.h"
+#include "gl_2D_screen.h"
+#include "gl_gammacorrection.h"
+#include "gl_main.h"
+#include "gl_rendertotexture.h"
+#include "gl_scene_main.h"
+#include "gl_stencilbuffer.h"
+#include "gl_textureengine.h"
+#include "gl_vsync.h"
+#include "resource_font.h"
+#include "resource_shader.h"
+#include "resource_texture.h"
+#include "zok_main.h"
+#include "zok_math.h"
+#include "zok_timer.h"
+#include "math_random.h"
+
+#include <epoxy/gl.h>
+
+#include <cmath>
+
+namespace {
+constexpr const char* FontName = "Default";
+constexpr TColor3 White{1, 1, 1};
+constexpr TColor3 Grey{0.6f, 0.6f, 0.6f};
+}  // namespace
+
+ZAGLScene::ZAGLScene(ZOKObject* owner, const std::string& name) : GLScene(owner, name) {
+  RenderToTexture = new GLRenderToTexture(this);
+  Stencil = new GLStencilBuffer(this);
+  VSync = new GLVSync(this);
+  Gamma = new GLGammaCorrection(this);
+  Blur = new ZAGLSBlur(this);
+  Glow = new ZAGLSGlow(this);
+  Board = new ZAGLSBoard(this);
+  Flash = new ZAGLSFlash(this);
+  Menu = new ZAGLSMenu(this);
+  HelpScreen = new ZAGLSHelpScreen(this);
+  HighScoreScreen = new ZAGLSHighScore(this);
+  PostProcess = new ZAGLSPostProcess(this);
+}
+
+ZAGLScene::~ZAGLScene() {
+  // The scene engine must not draw a scene that is gone.
+  if (GLMain != nullptr && GLMain->SceneEngine != nullptr && GLMain->SceneEngine->ActiveScene == this) {
+    GLMain->SceneEngine->SetActiveScene(nullptr);
+  }
+  delete ParticleShader;
+  ParticleShader = nullptr;
+  delete ScreenTexture;
+  ScreenTexture = nullptr;
+  // The owned parts follow, last created first.
+}
+
+void ZAGLScene::Init() {
+  GLScene::Init();
+  GLMain->System2D->Font->LoadFont("textures\\fonts\\emulator", FontName);
+  RenderToTexture->CreateTarget(ScreenTexture);
+  Stencil->Init();
+  VSync->Setup(App->Ini->VSync);
+  Gamma->Setup(App->Ini->Gamma);
+  Blur->Init();
+  Glow->Init();
+  Board->Init();
+  Flash->Init();
+  Menu->Init();
+  HelpScreen->Init();
+  HighScoreScreen->Init();
+  PostProcess->Init();
+  ParticleShader = new ZRShader("shaders\\particle", this);
+}
+
+void ZAGLScene::Render() {
+  GL_2DSystem* system = GLMain->System2D;
+  const ZAGame* game = App->Game;
+  system->Begin2D();
+  switch (game->State) {
+    case ZAGame::StatePlay:
+    case ZAGame::StateServe:
+      Board->Render();
+      RenderScoreLine();
+      if (game->Paused) RenderPause();
+      break;
+    case ZAGame::StateMenu:
+      Menu->Render();
+      break;
+    case ZAGame::StateHighScore:
+      HighScoreScreen->RenderTable();
+      break;
+    case ZAGame::StateNameEntry:
+      HighScoreScreen->RenderEntry();
+      break;
+    case ZAGame::StateHelp:
+    case ZAGame::StateHint:
+      HelpScreen->Render();
+      break;
+    default:
+      break;
+  }
+  Flash->Render();
+  const ZAIni* ini = App->Ini;
+  system->Screen->Multiply({ini->ColorR, ini->ColorG, ini->ColorB}, 1.0f);
+  Blur->Render();
+  Glow->Render();
+  system->End2D();
+}
+
+void ZAGLScene::ScoreText(int32_t score, std::string& text) { text = ZOKConvert::IntToStr(score); }
+
+void ZAGLScene::RenderScoreLine() {
+  GL_2DSystem* system = GLMain->System2D;
+  const ZAGame* game = App->Game;
+  const ZAIni* ini = App->Ini;
+  // The prompt to join shows in the second half of every second.
+  float whole = 0;
+  const bool blink = std::modf(Engine->Timer->GameTime, &whole) >= 0.5f;
+  constexpr float y = 30;
+
+  const ZAGPlayer* players[2] = {game->PlayerOne, game->PlayerTwo};
+  for (int32_t side = 0; side < 2; ++side) {
+    const int32_t score = players[side] != nullptr ? players[side]->Score : 0;
+    if (score != FScores[side]) {
+      FScores[side] = score;
+      ScoreText(score, FScoreTexts[side]);
+    }
+  }
+
+  const ZAGPlayer* left = players[0];
+  if (left != nullptr) {
+    if (blink && !left->IsHuman()) {
+      system->DrawText(FontName, 1, 270, y, Grey, 1.0f, 1.2f, ini->Player1.TextToEnterGame);
+    } else {
+      system->DrawText(FontName, 1, 270, y, White, 1.0f, 1.3f, left->Name);
+    }
+  }
+  system->DrawText(FontName, 1, 315, y, White, 1.0f, 1.6f, FScoreTexts[0]);
+  system->DrawText(FontName, 2, 320, y, White, 1.0f, 1.6f, ":");
+  system->DrawText(FontName, 0, 325, y, White, 1.0f, 1.6f, FScoreTexts[1]);
+  const ZAGPlayer* right = players[1];
+  if (right != nullptr) {
+    if (blink && !right->IsHuman()) {
+      system->DrawText(FontName, 0, 370, y, Grey, 1.0f, 1.2f, ini->Player2.TextToEnterGame);
+    } else {
+      system->DrawText(FontName, 0, 370, y, White, 1.0f, 1.3f, right->Name);
+    }
+  }
+}
+
+void ZAGLScene::RenderPause() {
+  GLMain->System2D->DrawText(FontName, 2, 320, 240, White, 1.0f, 3.0f, "Game Paused");
+}
+
+void ZAGLScene::GlowText(int32_t align, std::string_view text, float x, float y, float size) {
+  GL_2DSystem* system = GLMain->System2D;
+  const float t = Engine->Math->Random->RandomFloat(0.0f, 1.0f);
+  const float grey = (1 - t) * 0.4f + t;
+  const TColor3 halo{grey, grey, grey};
+  ZRFont* font = system->Font->FindFont(FontName);
+  if (font == nullptr) return;
+  font->SetStyle(ZRFont::StyleAdditive);
+  for (int32_t i = -3; i <= 3; ++i) {
+    for (int32_t j = -1; j <= 1; ++j) {
+      system->Font->DrawText(font, align, x + static_cast<float>(i) * 2.9f, y + static_cast<float>(j) * 2.9f, halo,
+                             0.07f, size, text);
+    }
+  }
+  system->Font->DrawText(font, align, x, y, White, 1.0f, size, text);
+  font->SetStyle(ZRFont::StyleAverage);
+}
+
+void ZAGLScene::GrabScreen() { RenderToTexture->CopyToTexture(ScreenTexture); }
+
+TVector2 ZAGLScene::ScreenTexCoordScale() const {
+  const ContextRecord& context = GLMain->Context(GLMain->CurrentContext);
+  return {static_cast<float>(context.Mode[2]) / static_cast<float>(ScreenTexture->Width),
+          static_cast<float>(context.Mode[3]) / static_cast<float>(ScreenTexture->Height)};
+}
+
+void ZAGLScene::DrawScreenQuad() {
+  const TVector2 scale = ScreenTexCoordScale();
+  GLTextureEngine* textures = GLMain->TextureEngine;
+  glBegin(GL_QUADS);
+  textures->MultiTexCoord2(0, 0, 0);
+  textures->MultiTexCoord2(1, 0, 0);
+  glVertex2f(0, 480);
+  textures->MultiTexCoord2(0, scale.x, 0);
+  textures->MultiTexCoord2(1, 1, 0);
+  glVertex2f(640, 480);
+  textures->MultiTexCoord2(0, scale.x, scale.y);
+  textures->MultiTexCoord2(1, 1, 1);
+  glVertex2f(640, 0);
+  textures->MultiTexCoord2(0, 0, scale.y);
+  textures->MultiTexCoord2(1, 0, 1);
+  glVertex2f(0, 0);
+  glEnd();
+}

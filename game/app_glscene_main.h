@@ -1,0 +1,74 @@
+#pragma once
+// The one scene the game draws. It owns every screen-level part of the
+// picture (the board, the menu pages, the flashes, motion blur and glow, the
+// post-processing, the screen copy, the stencil, vertical sync and gamma) and
+// decides each frame from the game controller's state what is drawn. It also
+// offers the screen effects a copy of the frame and a full-screen quad.
+
+#include "gl_scene_generic.h"
+#include "zok_convert.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class GLGammaCorrection;
+class GLRenderToTexture;
+class GLStencilBuffer;
+class GLVSync;
+class ZAGLSBlur;
+class ZAGLSBoard;
+class ZAGLSFlash;
+class ZAGLSGlow;
+class ZAGLSHelpScreen;
+class ZAGLSHighScore;
+class ZAGLSMenu;
+class ZAGLSPostProcess;
+class ZRShader;
+class ZRTexture;
+
+class ZAGLScene : public GLScene {
+public:
+  ZAGLScene(ZOKObject* owner, const std::string& name);
+  ~ZAGLScene() override;
+  const char* ClassName() const override { return "ZAGLScene"; }
+
+  void Render() override;
+  void Init() override;
+
+  // Text with a soft flickering halo, the look of every menu page.
+  void GlowText(int32_t align, std::string_view text, float x, float y, float size);
+  // Copies the frame buffer as drawn so far into ScreenTexture.
+  void GrabScreen();
+  // The part of ScreenTexture that holds the frame: viewport size over
+  // texture size.
+  TVector2 ScreenTexCoordScale() const;
+  // One quad over the 640 x 480 screen showing the frame copy on unit 0 and
+  // coordinates 0..1 on unit 1.
+  void DrawScreenQuad();
+
+  ZRTexture* ScreenTexture = nullptr;
+  ZRShader* ParticleShader = nullptr;
+  GLRenderToTexture* RenderToTexture = nullptr;
+  GLStencilBuffer* Stencil = nullptr;
+  ZAGLSBlur* Blur = nullptr;
+  ZAGLSGlow* Glow = nullptr;
+  ZAGLSBoard* Board = nullptr;
+  ZAGLSFlash* Flash = nullptr;
+  GLVSync* VSync = nullptr;
+  GLGammaCorrection* Gamma = nullptr;
+  ZAGLSMenu* Menu = nullptr;
+  ZAGLSHelpScreen* HelpScreen = nullptr;
+  ZAGLSHighScore* HighScoreScreen = nullptr;
+  ZAGLSPostProcess* PostProcess = nullptr;
+
+private:
+  // Names, scores and join prompts at the top of a match.
+  void RenderScoreLine();
+  void RenderPause();
+  void ScoreText(int32_t score, std::string& text);
+
+  // Score texts are rebuilt only when a score changes.
+  int32_t FScores[2] = {-1, -1};
+  std::string FScoreTexts[2];
+};

@@ -1,0 +1,37 @@
+#include "app_glscene_menu.h"
+
+#include "app_game_main.h"
+#include "app_glscene_main.h"
+#include "app_ini.h"
+#include "app_main.h"
+#include "gl_2D.h"
+#include "gl_main.h"
+#include "math_random.h"
+#include "resource_texture.h"
+#include "zok_main.h"
+#include "zok_math.h"
+
+ZAGLSMenu::ZAGLSMenu(ZAGLScene* scene) : ZOKObject(scene, "GL Menu"), FScene(scene) {}
+
+ZAGLSMenu::~ZAGLSMenu() { delete Logo; }
+
+void ZAGLSMenu::Init() { Logo = new ZRTexture("textures\\menu\\logo", this); }
+
+void ZAGLSMenu::Render() {
+  DrawLogo();
+  DrawItems();
+}
+
+void ZAGLSMenu::DrawLogo() {
+  // A new alpha every frame makes the neon logo flicker.
+  const float alpha = Engine->Math->Random->RandomFloat(0.7f, 1.0f);
+  GLMain->System2D->DrawSprite(Logo, 2, {1, 1, 1}, alpha, 0, 0, 1, 1, 320, 240, 200);
+}
+
+void ZAGLSMenu::DrawItems() {
+  FScene->GlowText(0, "Start Game", 240, 320, 1.5f);
+  FScene->GlowText(0, "High Score", 240, 345, 1.5f);
+  FScene->GlowText(0, "Help!", 240, 370, 1.5f);
+  if (App->Ini->CanQuit) FScene->GlowText(0, "Quit", 240, 395, 1.5f);
+  FScene->GlowText(0, ">", 220, 320.0f + 25.0f * static_cast<float>(App->Game->MenuSelection), 1.5f);
+}

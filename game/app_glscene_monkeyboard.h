@@ -1,0 +1,43 @@
+#pragma once
+// One sprite of the drifting background behind a match: a monkey or a banana
+// that slowly floats in its own direction, wraps around the screen edges and
+// turns with the ball's spin. The board renderer builds the field of them and
+// draws it through the particle vertex program.
+
+#include "zok_convert.h"
+
+#include <cstdint>
+
+class ZAGLSBoard;
+class ZAPVertexBuffer;
+class ZRTexture;
+
+class ZAGLSBMonkey {
+public:
+  // The field wraps a little outside the 640 x 480 screen so that sprites
+  // leave and enter it whole.
+  static constexpr float WrapLeft = -100.0f;
+  static constexpr float WrapRight = 740.0f;
+  static constexpr float WrapTop = -100.0f;
+  static constexpr float WrapBottom = 580.0f;
+
+  ZAGLSBMonkey(ZAGLSBoard* board, const TVector2& position, float alpha, float size, float angle);
+
+  void SetTexture(ZRTexture* texture) { Texture = texture; }
+  // One frame of drift (four screen units per second), the board's turn and
+  // the wrap at the edges.
+  void Move();
+  // Moves the sprite, then writes its quad as the four vertices 4i..4i+3.
+  void FillQuad(ZAPVertexBuffer& buffer, int32_t index);
+
+  TVector2 Position{};
+  float Angle = 0.0f;
+  float Size = 0.0f;
+  float Alpha = 0.0f;
+  TVector2 Drift{};
+  // Kept for information: the board binds one texture per buffer.
+  ZRTexture* Texture = nullptr;
+
+private:
+  ZAGLSBoard* FBoard = nullptr;
+};
