@@ -50,9 +50,9 @@ void ZAGLSBlur::Init() {
 }
 
 // A texture exactly the viewport's size. It starts black and transparent, so
-// that a layer not yet captured adds nothing.
+// that a layer not yet captured adds nothing. The ring list frees it.
 ZRTexture* ZAGLSBlur::CreateScreenSizedTexture(int32_t width, int32_t height) {
-  auto* texture = new ZRTexture(this);
+  auto* texture = new ZRTexture(Frames);
   GLuint id = 0;
   glGenTextures(1, &id);
   texture->GLId = id;

@@ -1,0 +1,269 @@
+// The screen effects drawn on llvmpipe and read back: post-processing order
+// and parameters, the motion blur ring, and no heap allocation while frames
+// are drawn in steady state.
+
+#include "scene_fixture.h"
+
+#include "app_glscene_blur.h"
+#include "app_glscene_flash.h"
+#include "app_glscene_postprocess.h"
+#include "gl_2D.h"
+#include "gl_main.h"
+#include "resource_list.h"
+#include "zok_main.h"
+#include "zok_timer.h"
+
+#include <dlfcn.h>
+#include <execinfo.h>
+#include <pthread.h>
+
+#include <atomic>
+#include <string>
+#include <string_view>
+
+namespace {
+
+// Fragment programs that make each effect's work visible: mosaic halves the
+// picture, flowers adds parameter 1's x, slow motion shows its parameters.
+const char* const HalvingProgram =
+    "!!ARBfp1.0\n"
+    "PARAM half = {0.5, 0.5, 0.5, 1.0};\n"
+    "TEMP c;\n"
+    "TEX c, fragment.texcoord[0], texture[0], 2D;\n"
+    "MUL result.color, c, half;\n"
+    "END\n";
+const char* const AddingProgram =
+    "!!ARBfp1.0\n"
+    "PARAM grow = program.env[1];\n"
+    "PARAM one = {1.0, 1.0, 1.0, 1.0};\n"
+    "TEMP c;\n"
+    "TEX c, fragment.texcoord[0], texture[0], 2D;\n"
+    "ADD c.xyz, c, grow.x;\n"
+    "MOV c.w, one.x;\n"
+    "MOV result.color, c;\n"
+    "END\n";
+const char* const ParameterProgram =
+    "!!ARBfp1.0\n"
+    "PARAM time = program.env[0];\n"
+    "PARAM up = program.env[1];\n"
+    "PARAM down = program.env[2];\n"
+    "PARAM k = {0.25, 100.0, -100.0, 1.0};\n"
+    "TEMP c;\n"
+    "MUL c.x, time.x, k.x;\n"
+    "MUL c.y, up.y, k.y;\n"
+    "MUL c.z, down.y, k.z;\n"
+    "MOV c.w, k.w;\n"
+    "MOV result.color, c;\n"
+    "END\n";
+
+struct PostProcessFixture : SceneFixture {
+  void Configure() override {
+    SceneFixture::Configure();
+    WriteData("shaders/pixel.txt", HalvingProgram);
+    WriteData("shaders/flowers.txt", AddingProgram);
+    WriteData("shaders/slowmotion.txt", ParameterProgram);
+  }
+  std::array<int, 4> Process() {
+    Clear(0.4f, 0.4f, 0.4f);
+    GLMain->ResetBindings();
+    GLMain->System2D->Begin2D();
+    scene->PostProcess->Render();
+    GLMain->System2D->End2D();
+    return Pixel(320, 240);
+  }
+};
+
+struct EffectCase {
+  float mosaic, slowMotion, flowers;
+  std::array<int, 3> expected;
+};
+
+TEST_F(PostProcessFixture, EachEffectDrawsWhileItsTimeIsAboveZeroInItsOrder) {
+  game->StateTime = 3;  // flowers parameter 1 = (0.24, 0.3, 0, 0)
+  for (const EffectCase& c : {
+           EffectCase{0, 0, 0, {102, 102, 102}},
+           EffectCase{1, 0, 0, {51, 51, 51}},
+           EffectCase{0, 0, 1, {163, 163, 163}},
+           // Flowers works on the mosaic's picture: 0.4 / 2 + 0.24.
+           EffectCase{1, 0, 1, {112, 112, 112}},
+           // Slow motion shows (t / 4, 100 x 0.003, -100 x -0.003).
+           EffectCase{0, 2, 0, {128, 77, 77}},
+           EffectCase{-0.5f, 0, 0, {102, 102, 102}},
+       }) {
+    game->MosaicTime = c.mosaic;
+    game->SlowMotionTime = c.slowMotion;
+    game->FlowersTime = c.flowers;
+    const auto p = Process();
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(p[k], c.expected[k], 2) << c.mosaic << " " << c.slowMotion << " " << c.flowers << " channel " << k;
+    }
+  }
+}
+
+struct BlurFixture : SceneFixture {
+  void Configure() override {
+    SceneFixture::Configure();
+    ini->MotionBlur = true;
+    ini->MotionBlurFrames = 15;
+  }
+  // One frame of the blur over a grey picture.
+  std::array<int, 4> BlurFrame(int64_t ms) {
+    Clear(0.4f, 0.4f, 0.4f);
+    Tick(ms);
+    GLMain->ResetBindings();
+    GLMain->System2D->Begin2D();
+    scene->Blur->Render();
+    GLMain->System2D->End2D();
+    return Pixel(320, 240);
+  }
+};
+
+TEST_F(BlurFixture, RingOfFifteenUsesTenEntries) {
+  ZAGLSBlur* blur = scene->Blur;
+  EXPECT_EQ(blur->Frames->Count(), 15);
+  for (int frame = 0; frame < 12; ++frame) BlurFrame(60);
+  EXPECT_EQ(ini->MotionBlurFrames, 10);
+  EXPECT_EQ(blur->Current, 1);
+  EXPECT_EQ(blur->Highest, 9);
+}
+
+TEST_F(BlurFixture, NothingIsCapturedOrDrawnInTheFirstTwentiethOfASecond) {
+  ZAGLSBlur* blur = scene->Blur;
+  blur->Raise(1.0f);
+  for (int frame = 0; frame < 3; ++frame) {
+    EXPECT_EQ(BlurFrame(16)[0], 102) << frame;
+    EXPECT_EQ(blur->Current, -1);
+  }
+  // 0.064 s: the first capture, drawn over the frame as the newest layer.
+  EXPECT_GT(BlurFrame(16)[0], 112);
+  EXPECT_EQ(blur->Current, 0);
+  EXPECT_NEAR(blur->Strength, 1.0f - 0.016f, 1e-4f);
+}
+
+TEST_F(BlurFixture, StrengthRisesOnlyAndDecaysOnePerSecond) {
+  ZAGLSBlur* blur = scene->Blur;
+  blur->Raise(0.5f);
+  blur->Raise(0.3f);
+  EXPECT_EQ(blur->Strength, 0.5f);
+  blur->Raise(0.7f);
+  EXPECT_EQ(blur->Strength, 0.7f);
+  // Slow motion with 3 seconds left forces the strength to 1.1.
+  game->SlowMotionTime = 3;
+  for (int frame = 0; frame < 2; ++frame) BlurFrame(40);
+  EXPECT_NEAR(blur->Strength, 1.1f - 0.04f, 1e-4f);
+  game->SlowMotionTime = 0;
+  for (int frame = 0; frame < 27; ++frame) BlurFrame(40);
+  EXPECT_LE(blur->Strength, 0.0f);
+  // Faded out: the picture is left as it is.
+  EXPECT_EQ(BlurFrame(40)[0], 102);
+}
+
+// Counts the heap allocations the game's own code makes on the main thread
+// while counting is on; the sanitizer allocator calls the hook for every
+// allocation. The GL driver allocates inside its own calls as it likes and
+// is not counted: an allocation counts when its first caller outside the
+// sanitizer runtime and the C++ library lies in this executable.
+std::atomic<int64_t> Allocations{0};
+std::atomic<bool> Counting{false};
+pthread_t MainThread;
+const void* ProgramBase = nullptr;
+thread_local bool InsideHook = false;
+
+bool CalledFromProgram() {
+  void* frames[16];
+  const int n = backtrace(frames, 16);
+  // Below the hook lie the sanitizer's allocation frames, then the caller.
+  bool pastHook = false;
+  for (int i = 0; i < n; ++i) {
+    Dl_info info{};
+    if (dladdr(frames[i], &info) == 0) return false;
+    if (!pastHook) {
+      pastHook = info.dli_sname != nullptr && std::string_view(info.dli_sname) == "__sanitizer_malloc_hook";
+      continue;
+    }
+    // The sanitizer's frames, and the C++ library's on behalf of its caller.
+    const std::string_view file = info.dli_fname != nullptr ? info.dli_fname : "";
+    if (file.find("libasan") != std::string_view::npos || file.find("libstdc++") != std::string_view::npos) continue;
+    return info.dli_fbase == ProgramBase;
+  }
+  return false;
+}
+
+}  // namespace
+
+extern "C" void __sanitizer_malloc_hook(const volatile void*, size_t) {
+  if (!Counting.load() || InsideHook || !pthread_equal(pthread_self(), MainThread)) return;
+  InsideHook = true;
+  if (CalledFromProgram()) ++Allocations;
+  InsideHook = false;
+}
+
+namespace {
+
+struct SteadyFixture : SceneFixture {
+  void Configure() override {
+    SceneFixture::Configure();
+    ini->MotionBlur = true;
+    ini->MotionBlurFrames = 10;
+    ini->ColorG = 0;
+  }
+  // Frames of the game and its drawing; the drawing's allocations counted.
+  int64_t CountFrames(int frames) {
+    int64_t counted = 0;
+    for (int frame = 0; frame < frames; ++frame) {
+      Tick();
+      game->Update();
+      Allocations = 0;
+      Counting = true;
+      Draw();
+      Counting = false;
+      counted += Allocations.load();
+      Clear();
+    }
+    return counted;
+  }
+};
+
+TEST_F(SteadyFixture, DrawingAllocatesNothingFrameAfterFrame) {
+#if !defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "counts through the sanitizer allocator";
+#endif
+  MainThread = pthread_self();
+  Dl_info self{};
+  dladdr(reinterpret_cast<void*>(&CalledFromProgram), &self);
+  ProgramBase = self.dli_fbase;
+  // The unwinder loads its library on first use: before counting starts.
+  void* frames[2];
+  backtrace(frames, 2);
+  struct Step {
+    const char* name;
+    void (*enter)(SteadyFixture&);
+  };
+  const Step steps[] = {
+      {"menu", [](SteadyFixture& f) { f.game->SetState(ZAGame::StateMenu); }},
+      {"help", [](SteadyFixture& f) { f.game->SetState(ZAGame::StateHelp); }},
+      {"hint", [](SteadyFixture& f) { f.game->SetState(ZAGame::StateHint); }},
+      {"table", [](SteadyFixture& f) { f.game->SetState(ZAGame::StateHighScore); }},
+      {"entry", [](SteadyFixture& f) { f.game->SetState(ZAGame::StateNameEntry); }},
+      {"match", [](SteadyFixture& f) { f.game->NewMatch(); }},
+      {"effects",
+       [](SteadyFixture& f) {
+         f.game->MosaicTime = f.game->FlowersTime = f.game->SlowMotionTime = 100;
+         f.scene->Blur->Raise(1);
+         f.scene->Flash->StartScore(0);
+         f.scene->Flash->StartNewBall();
+       }},
+  };
+  for (const Step& step : steps) {
+    step.enter(*this);
+    const int64_t first = CountFrames(5);
+    // The entry page builds its prompt once: proof that the count sees the
+    // drawing's allocations at all.
+    if (std::string(step.name) == "entry") {
+      EXPECT_GT(first, 0);
+    }
+    EXPECT_EQ(CountFrames(8), 0) << step.name;
+  }
+}
+
+}  // namespace
