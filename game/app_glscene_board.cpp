@@ -33,11 +33,6 @@ constexpr const char* PowerUpIconNames[ZAGLSBoard::PowerUpIconCount] = {
 
 ZAGLSBoard::ZAGLSBoard(ZAGLScene* scene) : ZOKObject(scene, "GL Board"), FScene(scene) { SpinTurn = 0.0f; }
 
-ZAGLSBoard::~ZAGLSBoard() {
-  // The rules must not reach textures that are gone.
-  ZAGLinks::Textures() = TABoardTextures{};
-}
-
 void ZAGLSBoard::Init() {
   PaddleTexture = new ZRTexture("textures\\objects\\paddle", this);
   BallTexture = new ZRTexture("textures\\objects\\ball", this);
@@ -65,7 +60,7 @@ void ZAGLSBoard::Init() {
 }
 
 void ZAGLSBoard::LendTextures() {
-  TABoardTextures& lent = ZAGLinks::Textures();
+  TASceneLoans& lent = ZAGLinks::Loans();
   lent.Paddle = PaddleTexture;
   lent.Ball = BallTexture;
   lent.WallImpact = WallImpactTexture;

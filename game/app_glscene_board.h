@@ -21,7 +21,6 @@ public:
   static constexpr int32_t ParticleTextureCount = 6;
 
   explicit ZAGLSBoard(ZAGLScene* scene);
-  ~ZAGLSBoard() override;
   const char* ClassName() const override { return "ZAGLSBoard"; }
 
   // Loads the textures, lends them to the game rules and builds the field.

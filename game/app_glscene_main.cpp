@@ -1,5 +1,6 @@
 #include "app_glscene_main.h"
 
+#include "app_game_links.h"
 #include "app_game_main.h"
 #include "app_game_player.h"
 #include "app_glscene_blur.h"
@@ -60,6 +61,8 @@ ZAGLScene::~ZAGLScene() {
   if (GLMain != nullptr && GLMain->SceneEngine != nullptr && GLMain->SceneEngine->ActiveScene == this) {
     GLMain->SceneEngine->SetActiveScene(nullptr);
   }
+  // Entities and particles must not reach what is freed here.
+  ZAGLinks::Loans() = TASceneLoans{};
   delete ParticleShader;
   ParticleShader = nullptr;
   delete ScreenTexture;
@@ -83,6 +86,9 @@ void ZAGLScene::Init() {
   HighScoreScreen->Init();
   PostProcess->Init();
   ParticleShader = new ZRShader("shaders\\particle", this);
+  TASceneLoans& lent = ZAGLinks::Loans();
+  lent.ParticleShader = ParticleShader;
+  lent.Stencil = Stencil;
 }
 
 void ZAGLScene::Render() {
