@@ -31,9 +31,11 @@ head -n 1 log.txt | grep -q '^Console created!' || fail "first line"
 sed -n '17,18p' log.txt | tr -d '\r' | diff - <(printf '%s\n' '------------------------------------------' 'Application Layer: Initializing...') >/dev/null || fail "application banner after the 16 engine lines"
 grep -q "^Command line argument: $PWD/tolvo" log.txt || fail "first argument is the program path"
 dash='------------------------------------------'
-grep -A4 '^Application Layer: Shut down...' log.txt | tr -d '\r' | diff - <(printf '%s\n' 'Application Layer: Shut down...' "$dash" ' ' "$dash" 'ZOK Input: Shut down...') >/dev/null || fail "application shutdown lines"
+# The game scene's resources log their deletion inside the application's block,
+# and the game font loaded by the scene inside the GL device's.
+grep -v '^Deleting ' log.txt | grep -A4 '^Application Layer: Shut down...' | tr -d '\r' | diff - <(printf '%s\n' 'Application Layer: Shut down...' "$dash" ' ' "$dash" 'ZOK Input: Shut down...') >/dev/null || fail "application shutdown lines"
 grep -E '^(Application Layer|ZOK Input|ZOK Sound|ZOK GL|ZOK Main): Shut' log.txt | tr -d '\r' | diff - <(printf '%s\n' 'Application Layer: Shut down...' 'ZOK Input: Shut down...' 'ZOK Sound: Shut down...' 'ZOK Sound: Shutting down BASS' 'ZOK GL: Shut down...' 'ZOK Main: Shut down...') >/dev/null || fail "shutdown order"
-tail -n 8 log.txt | tr -d '\r' | diff - <(printf '%s\n' "$dash" 'ZOK GL: Shut down...' "$dash" ' ' "$dash" 'ZOK Main: Shut down...' "$dash" ' ') >/dev/null || fail "device and engine shutdown lines"
+grep -v '^Deleting ' log.txt | tail -n 8 | tr -d '\r' | diff - <(printf '%s\n' "$dash" 'ZOK GL: Shut down...' "$dash" ' ' "$dash" 'ZOK Main: Shut down...' "$dash" ' ') >/dev/null || fail "device and engine shutdown lines"
 if grep -q 'instances of ZOK Objects left' log.txt; then fail "leftover objects"; fi
 grep -q 'ZOK GL: Scene Engine initialized!' log.txt || fail "GL start-up"
 exit 0

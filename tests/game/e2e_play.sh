@@ -25,6 +25,9 @@ export TOLVO_ERROR_BOXES=0 ASAN_OPTIONS=detect_leaks=0 ALSOFT_DRIVERS=null
 
 fail() {
   echo "FAIL: $*"
+  if [ -n "${wid:-}" ] && import -window "$wid" "${TMPDIR:-/tmp}/tolvo-e2e-fail.png" 2>/dev/null; then
+    echo "(the window at that moment: ${TMPDIR:-/tmp}/tolvo-e2e-fail.png)"
+  fi
   echo "--- log.txt"
   head -c 6000 log.txt 2>/dev/null || true
   exit 1
@@ -115,6 +118,15 @@ sleep 1.5
 expect_lit "typed name" 30 270 255 370 285
 key Return
 sleep 1
+# The entry opens the table. On a slow frame the same Return may also count
+# as accepting the table, which then gives way to the menu (marker on
+# "Quit"): the table is opened from there.
+if [ "$(lit 200 40 440 80)" -lt 300 ]; then
+  expect_lit "menu after the entry" 200 240 310 360 330
+  key Up
+  key Up
+  key Return
+fi
 expect_lit "high-score title after the entry" 300 200 40 440 80
 grep -q "ACE" data/highscore.data || fail "the name is not in data/highscore.data"
 import -window "$wid" "$work/table_after.png"
