@@ -4,6 +4,7 @@
 
 #include "scene_fixture.h"
 
+#include "app_entity_main.h"
 #include "app_glscene_blur.h"
 #include "app_glscene_flash.h"
 #include "app_glscene_postprocess.h"
@@ -208,10 +209,10 @@ struct SteadyFixture : SceneFixture {
     ini->ColorG = 0;
   }
   // Frames of the game and its drawing; the drawing's allocations counted.
-  int64_t CountFrames(int frames) {
+  int64_t CountFrames(int frames, int64_t ms = 16) {
     int64_t counted = 0;
     for (int frame = 0; frame < frames; ++frame) {
-      Tick();
+      Tick(ms);
       game->Update();
       Allocations = 0;
       Counting = true;
@@ -238,6 +239,8 @@ TEST_F(SteadyFixture, DrawingAllocatesNothingFrameAfterFrame) {
   struct Step {
     const char* name;
     void (*enter)(SteadyFixture&);
+    int warmUpFrames = 5;
+    int64_t ms = 16;
   };
   const Step steps[] = {
       {"menu", [](SteadyFixture& f) { f.game->SetState(ZAGame::StateMenu); }},
@@ -253,17 +256,24 @@ TEST_F(SteadyFixture, DrawingAllocatesNothingFrameAfterFrame) {
          f.scene->Flash->StartScore(0);
          f.scene->Flash->StartNewBall();
        }},
+      // Seconds of play: the ball is served and leaves its trail, sparks and
+      // flowers, and every buffer has grown to what the play needs.
+      {"ball with particles", [](SteadyFixture& f) { f.scene->Blur->Raise(1); }, 60, 100},
   };
   for (const Step& step : steps) {
     step.enter(*this);
-    const int64_t first = CountFrames(5);
+    const int64_t first = CountFrames(step.warmUpFrames, step.ms);
     // The entry page builds its prompt once: proof that the count sees the
     // drawing's allocations at all.
     if (std::string(step.name) == "entry") {
       EXPECT_GT(first, 0);
     }
-    EXPECT_EQ(CountFrames(8), 0) << step.name;
+    EXPECT_EQ(CountFrames(8, step.ms), 0) << step.name;
   }
+  int32_t balls = 0;
+  for (int32_t i = 0; i < game->EntityCount(); ++i) balls += game->Entity(i)->Kind == ZAEntity::KindBall;
+  EXPECT_EQ(balls, 1);
+  EXPECT_GT(game->ParticleCount(), 0);
 }
 
 }  // namespace
