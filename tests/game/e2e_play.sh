@@ -38,13 +38,14 @@ pid=$!
 wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^Tolvo$' | head -n 1) || fail "no window"
 xdotool windowfocus --sync "$wid" || true
 
-# A key held long enough for a frame of the sanitized build to see it, and
-# released before the display's key repeat starts.
+# A key is held long enough for a slow frame of the sanitized build to see
+# it (0.8 seconds unless told). Keys the menu repeats, and Escape, whose key
+# repeat would reach the name entry, are held shorter.
 key() {
   xdotool keydown --window "$wid" "$1"
-  sleep 0.35
+  sleep "${2:-0.8}"
   xdotool keyup --window "$wid" "$1"
-  sleep 1.2
+  sleep 1
 }
 
 # Lit pixels (brighter than a quarter) in a rectangle of the 640 x 480 screen
@@ -55,15 +56,39 @@ lit() {
   convert "$work/shot.png" -crop "${w}x${h}+${x}+${y}" +repage -colorspace gray -threshold 25% \
     -format '%[fx:round(mean*w*h)]' info:
 }
+# Pictures change a frame or more after a key, and a loaded machine draws
+# slowly: what must show is waited for, up to 20 seconds.
 expect_lit() { # name min x0 y0 x1 y1
-  local n
-  n=$(lit "$3" "$4" "$5" "$6")
-  [ "$n" -ge "$2" ] || fail "$1: $n lit pixels in ($3, $4)-($5, $6), want at least $2"
+  local n tries=0
+  while n=$(lit "$3" "$4" "$5" "$6"); [ "$n" -lt "$2" ]; do
+    tries=$((tries + 1))
+    [ "$tries" -lt 40 ] || fail "$1: $n lit pixels in ($3, $4)-($5, $6), want at least $2"
+    sleep 0.5
+  done
 }
 expect_dark() { # name x0 y0 x1 y1
-  local n
-  n=$(lit "$2" "$3" "$4" "$5")
-  [ "$n" -eq 0 ] || fail "$1: $n lit pixels in ($2, $3)-($4, $5), want none"
+  local n tries=0
+  while n=$(lit "$2" "$3" "$4" "$5"); [ "$n" -ne 0 ]; do
+    tries=$((tries + 1))
+    [ "$tries" -lt 10 ] || fail "$1: $n lit pixels in ($2, $3)-($4, $5), want none"
+    sleep 0.5
+  done
+}
+
+# Moves the menu marker to entry n (0 "Start Game" ... 3 "Quit") one short
+# press at a time, looking where it stands after each.
+select_entry() {
+  local target=$1 tries=0 at
+  while :; do
+    at=-1
+    for i in 0 1 2 3; do
+      if [ "$(lit 212 $((312 + 25 * i)) 230 $((328 + 25 * i)))" -gt 10 ]; then at=$i; fi
+    done
+    [ "$at" -eq "$target" ] && return 0
+    tries=$((tries + 1))
+    [ "$tries" -lt 12 ] || fail "menu marker at $at, wanted $target"
+    if [ "$at" -ge 0 ] && [ "$at" -gt "$target" ]; then key Up 0.3; elif [ "$at" -ge 0 ]; then key Down 0.3; else sleep 0.5; fi
+  done
 }
 
 sleep 4
@@ -93,40 +118,41 @@ expect_lit "unpaused: the match goes on" 800 40 62 600 74
 
 # Quit with only the computer playing: back to the menu, where the marker
 # stands on "Quit".
-key Escape
+key Escape 0.5
 sleep 1
 expect_lit "menu after the match" 200 240 310 360 330
 
 # The high-score table from the menu, and back.
-key Up
-key Up
+select_entry 1
 key Return
 expect_lit "high-score title" 300 200 40 440 80
 import -window "$wid" "$work/table_before.png"
-key Escape
+key Escape 0.5
 expect_lit "menu after the table" 200 240 310 360 330
 
 # A match with a human on the left: quitting it asks for the name.
-key Up
+select_entry 0
 key Return
 key w
 key w
-key Escape
+key Escape 0.5
 expect_lit "name entry title" 300 160 105 480 135
 xdotool type --window "$wid" --delay 250 "ACE"
 sleep 1.5
 expect_lit "typed name" 30 270 255 370 285
 key Return
-sleep 1
 # The entry opens the table. On a slow frame the same Return may also count
 # as accepting the table, which then gives way to the menu (marker on
 # "Quit"): the table is opened from there.
-if [ "$(lit 200 40 440 80)" -lt 300 ]; then
-  expect_lit "menu after the entry" 200 240 310 360 330
-  key Up
-  key Up
-  key Return
-fi
+for _ in $(seq 40); do
+  [ "$(lit 200 40 440 80)" -ge 300 ] && break
+  if [ "$(lit 240 310 360 330)" -ge 200 ]; then
+    select_entry 1
+    key Return
+    break
+  fi
+  sleep 0.5
+done
 expect_lit "high-score title after the entry" 300 200 40 440 80
 grep -q "ACE" data/highscore.data || fail "the name is not in data/highscore.data"
 import -window "$wid" "$work/table_after.png"
