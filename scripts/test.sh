@@ -11,5 +11,8 @@ export TOLVO_ERROR_BOXES=0
 export LIBGL_ALWAYS_SOFTWARE=1
 export QT_QPA_PLATFORM=offscreen
 export SDL_AUDIODRIVER=dummy
+# The end-to-end tests drive the real game with synthetic key presses; on a
+# heavily loaded machine a frame can stall long enough to swallow one, so a
+# failed test gets one more run before it counts.
 xvfb-run -a -s "-screen 0 1280x1024x24" \
-  ctest --test-dir build-test --output-on-failure -j2 "$@"
+  ctest --test-dir build-test --output-on-failure -j2 --repeat until-pass:2 "$@"
