@@ -32,13 +32,5 @@ void ZAGLSBMonkey::Move() {
 
 void ZAGLSBMonkey::FillQuad(ZAPVertexBuffer& buffer, int32_t index) {
   Move();
-  const TVector3 centre{Position.x, Position.y, 0.0f};
-  const TColor4 colour{1.0f, 1.0f, 1.0f, 0.7f * Alpha};
-  const TVector3 turn{ZOKMath::SinDeg(Angle), ZOKMath::CosDeg(Angle), 0.7f * Size};
-  // Corners as for a particle: unit 0 the picture, unit 1 the corner.
-  static constexpr TVector2 Pictures[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-  static constexpr TVector2 Corners[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-  for (int32_t k = 0; k < 4; ++k) {
-    buffer.SetVertex(4 * index + k, centre, colour, Pictures[k], Corners[k], turn);
-  }
+  buffer.SetQuad(index, {Position.x, Position.y, 0.0f}, {1.0f, 1.0f, 1.0f, 0.7f * Alpha}, Angle, 0.7f * Size);
 }

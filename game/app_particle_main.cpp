@@ -27,6 +27,16 @@ void ZAPVertexBuffer::SetCount(int32_t n) {
   TexCoords2.resize(size);
 }
 
+void ZAPVertexBuffer::SetQuad(int32_t index, const TVector3& centre, const TColor4& color, float angle,
+                              float size) {
+  static constexpr TVector2 Pictures[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  static constexpr TVector2 Corners[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+  const TVector3 turn{ZOKMath::SinDeg(angle), ZOKMath::CosDeg(angle), size};
+  for (int32_t k = 0; k < 4; ++k) {
+    SetVertex(index * 4 + k, centre, color, Pictures[k], Corners[k], turn);
+  }
+}
+
 void ZAPVertexBuffer::SetVertex(int32_t index, const TVector3& position, const TColor4& color, const TVector2& unit0,
                                 const TVector2& unit1, const TVector3& unit2) {
   if (index < 0 || index >= Count) {
@@ -96,14 +106,7 @@ void ZAPPart::Update() {
 }
 
 void ZAPPart::FillQuad(ZAPVertexBuffer& buffer, int32_t index) const {
-  static constexpr TVector2 Unit0[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-  static constexpr TVector2 Unit1[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-  const TVector3 centre{Position.x, Position.y, 0.0f};
-  const TColor4 color{Color.r, Color.g, Color.b, Alpha};
-  const TVector3 turn{ZOKMath::SinDeg(Angle), ZOKMath::CosDeg(Angle), Size};
-  for (int32_t k = 0; k < 4; ++k) {
-    buffer.SetVertex(index * 4 + k, centre, color, Unit0[k], Unit1[k], turn);
-  }
+  buffer.SetQuad(index, {Position.x, Position.y, 0.0f}, {Color.r, Color.g, Color.b, Alpha}, Angle, Size);
 }
 
 ZAParticle::ZAParticle(ZAGame* game) : ZOKObject(game, "Particle"), Game(game) {}

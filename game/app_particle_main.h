@@ -32,6 +32,10 @@ public:
   void SetCount(int32_t n);
   void SetVertex(int32_t index, const TVector3& position, const TColor4& color, const TVector2& unit0,
                  const TVector2& unit1, const TVector3& unit2);
+  // The four vertices 4i to 4i + 3 of a turned square that the particle
+  // program spreads around its centre: unit 0 carries the picture's corner,
+  // unit 1 the square's corner, unit 2 the turn (sine, cosine) and the size.
+  void SetQuad(int32_t index, const TVector3& centre, const TColor4& color, float angle, float size);
 
   int32_t Count = 0;
   std::vector<TVector3> Positions;
