@@ -165,7 +165,11 @@ ZRSound* ZOKSound::AddSound(const std::string& name) {
   return sound;
 }
 
-uint32_t ZOKSound::Play(ZRSound* sound, float volume, float pitch) {
+uint32_t ZOKSound::Play(ZRSound* sound, float volume, float pitch) { return Start(sound, volume, pitch, false); }
+
+uint32_t ZOKSound::PlayLooped(ZRSound* sound, float volume, float pitch) { return Start(sound, volume, pitch, true); }
+
+uint32_t ZOKSound::Start(ZRSound* sound, float volume, float pitch, bool loop) {
   if (!PlayingEnabled || sound == nullptr) {
     return 0;
   }
@@ -177,7 +181,7 @@ uint32_t ZOKSound::Play(ZRSound* sound, float volume, float pitch) {
   const float timeFactor = TimeScaledPitch ? Engine->Timer->Speed : 1.0f;
   const auto frequency =
       static_cast<int32_t>(std::lround(static_cast<float>(info.Freq) * pitch * PitchFactor * timeFactor));
-  return Device.SamplePlayEx(sound->Sample, 0, frequency, Percent(volume), 0, false);
+  return Device.SamplePlayEx(sound->Sample, 0, frequency, Percent(volume), 0, loop);
 }
 
 uint32_t ZOKSound::PlayByName(std::string_view name) {
