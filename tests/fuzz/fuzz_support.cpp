@@ -27,13 +27,19 @@ ZOKEngine* StartEngine() {
     engine->ShowErrorMessages = false;
     engine->CheckInstances = false;
     engine->FileSystem->SetProgramFolder(std::string(folder) + "/");
-    // TOLVO_FUZZ_LOG=1 keeps the log, to see what an input was reported as.
+    // TOLVO_FUZZ_LOG=1 keeps the log, to see what an input was reported as;
+    // otherwise the folder goes when the run ends.
     const char* log = std::getenv("TOLVO_FUZZ_LOG");
     if (log != nullptr && *log == '1') {
       engine->Console->Open(true);
       std::fprintf(stderr, "Log: %s/log.txt\n", folder);
     } else {
       engine->Console->Enabled = false;
+      static const std::string made = folder;
+      std::atexit([] {
+        std::error_code error;
+        std::filesystem::remove_all(made, error);
+      });
     }
     std::filesystem::create_directories(std::string(folder) + "/data");
   }
