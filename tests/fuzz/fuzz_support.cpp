@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace FuzzSupport {
 
@@ -27,13 +28,19 @@ ZOKEngine* StartEngine() {
     engine->ShowErrorMessages = false;
     engine->CheckInstances = false;
     engine->FileSystem->SetProgramFolder(std::string(folder) + "/");
-    // TOLVO_FUZZ_LOG=1 keeps the log, to see what an input was reported as.
+    // TOLVO_FUZZ_LOG=1 keeps the log, to see what an input was reported as;
+    // otherwise the folder goes when the run ends.
     const char* log = std::getenv("TOLVO_FUZZ_LOG");
     if (log != nullptr && *log == '1') {
       engine->Console->Open(true);
       std::fprintf(stderr, "Log: %s/log.txt\n", folder);
     } else {
       engine->Console->Enabled = false;
+      static const std::string made = folder;
+      std::atexit([] {
+        std::error_code error;
+        std::filesystem::remove_all(made, error);
+      });
     }
     std::filesystem::create_directories(std::string(folder) + "/data");
   }
@@ -45,6 +52,18 @@ void WriteFile(const std::string& relative, const uint8_t* data, size_t size) {
   std::filesystem::create_directories(path.parent_path());
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+
+void WriteTga(const std::string& relative, uint8_t type, uint8_t depth, uint16_t width, uint16_t height) {
+  std::vector<uint8_t> tga = {0, 0, type, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  for (const uint16_t v : {width, height}) {
+    tga.push_back(static_cast<uint8_t>(v));
+    tga.push_back(static_cast<uint8_t>(v >> 8));
+  }
+  tga.push_back(depth);
+  tga.push_back(0);
+  tga.resize(tga.size() + size_t{width} * height * (depth / 8u), 0x80);
+  WriteFile(relative, tga.data(), tga.size());
 }
 
 bool StartGL() {

@@ -220,3 +220,26 @@ TEST(ImageFormats, HostileHeadersAreRefusedBeforeAllocating) {
     EXPECT_NE(errors[0].find(env.Folder() + "textures\\x." + c.Extension + "\""), std::string::npos) << errors[0];
   }
 }
+
+// The file-size bounds hold for real pictures that compress very well: a
+// large picture of one colour still loads.
+TEST(ImageFormats, LargePicturesOfOneColourLoad) {
+  const int side = 2048;
+  const struct {
+    const char* File;
+    std::string Bytes;
+  } cases[] = {
+      {"x.jpg", PictureFiles::JPEG(side, side, 40, 80, 120)},
+      {"x.png", PictureFiles::PNG(side, side, 3, Bytes(size_t{side} * side * 3, 77))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.File);
+    TestEngine env;
+    env.WriteFile(c.File, c.Bytes);
+    auto* image = new ZRImage("x", env.engine);
+    EXPECT_TRUE(image->Loaded);
+    EXPECT_EQ(image->BitmapWidth + image->RawWidth, side);
+    EXPECT_TRUE(env.ErrorLines().empty());
+    delete image;
+  }
+}
