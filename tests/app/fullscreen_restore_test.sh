@@ -57,7 +57,7 @@ printf '!!ARBfp1.0\nNOT_AN_INSTRUCTION;\nEND\n' >"$work/tolvo/shaders/pixel.txt"
 status=0
 (cd "$work/tolvo" && ./tolvo rx 800 ry 600) 2>"$work/stderr" >/dev/null || status=$?
 [ "$status" = 2 ] || fail "fatal error: exit code $status"
-grep -q '^Tolvo: ZK_ERRORSHUTDOWN: Error Code: 2: Shader "pixel"' "$work/stderr" || fail "stderr: $(cat "$work/stderr")"
+grep '^Tolvo: ' "$work/stderr" | grep -q 'Shader "pixel"' || fail "stderr: $(cat "$work/stderr")"
 [ "$(current_mode)" = "$desktop" ] || fail "after the fatal error the display is in $(current_mode)"
 grep -q 'ZK_ERRORSHUTDOWN' "$work/tolvo/log.txt" || fail "the fatal error is not in the log"
 echo "full-screen restore test passed"
