@@ -109,6 +109,10 @@ check_failure "no writable folder" "^Tolvo: Cannot write to the folder \"/proc/t
 check_failure "no window" "^Tolvo: Cannot start the SDL video system" \
   env DISPLAY=:9999 SDL_VIDEODRIVER=x11 HOME="$home" "$prefix/bin/tolvo" -frames 5
 
+# No GL pixel format: an 8-bit display offers no visual the game's window can use.
+check_failure "no pixel format" "^Tolvo: Cannot create the game window" \
+  xvfb-run -a -s "-screen 0 640x480x8" env HOME="$home" "$prefix/bin/tolvo" -frames 5
+
 # 4. A writable self-contained program folder keeps everything beside the executable.
 cp -r "$program_dir" "$work/portable"
 rm -f "$work/portable/log.txt" "$work/portable/data/highscore.data"

@@ -75,7 +75,9 @@ std::string Description(const std::string& style, const std::map<int, int>& widt
     for (int k = 0; k < 16; ++k) {
       const auto found = widths.find(row * 16 + k);
       const int w = found == widths.end() ? 10 : found->second;
-      text += (k ? " " : "") + std::string(1, char('0' + w / 10)) + char('0' + w % 10);
+      if (k != 0) text += ' ';
+      text += char('0' + w / 10);
+      text += char('0' + w % 10);
     }
     text += "\n";
   }
