@@ -174,7 +174,7 @@ TEST(AssetFiles, FontWidthTableIsWellFormedAndMatchesItsGlyphs) {
     EXPECT_GE(left, cell / 2.0 - half - slack);
     EXPECT_LE(right, cell / 2.0 + half + slack);
   }
-  EXPECT_GT(widths[' '], 0);
+  EXPECT_GT(widths[static_cast<unsigned char>(' ')], 0);
 }
 
 std::vector<std::string> SoundList() {

@@ -15,7 +15,9 @@ namespace {
 std::vector<uint8_t> SilentWave(uint32_t frames) {
   const uint32_t bytes = frames * 2;
   std::vector<uint8_t> wave;
-  const auto text = [&](const char* s) { wave.insert(wave.end(), s, s + 4); };
+  const auto text = [&](const char* s) {
+    for (int i = 0; i < 4; ++i) wave.push_back(static_cast<uint8_t>(s[i]));
+  };
   const auto u32 = [&](uint32_t v) {
     for (int i = 0; i < 4; ++i) wave.push_back(static_cast<uint8_t>(v >> (8 * i)));
   };
