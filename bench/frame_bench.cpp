@@ -3,7 +3,9 @@
 //
 //   tolvo_frame_bench [frames] [width height]
 //
-// Without a size it runs itself at 640 x 480 and at 1024 x 768.
+// Without a size it runs itself at 640 x 480 and at 1024 x 768. The
+// environment variable TOLVO_BENCH_LONG_WAY names drawing shortcuts to turn
+// off (comma-separated, or "all"), to measure the game without them.
 //
 // Each state (the main menu, a match with no effect, and a match with motion
 // blur, the three post-processing effects, the flowers particles and the
@@ -46,6 +48,29 @@
 namespace {
 
 constexpr int Rounds = 3;
+
+struct TShortcutName {
+  const char* Name;
+  bool TDrawShortcuts::*Flag;
+};
+constexpr TShortcutName ShortcutNames[] = {
+    {"DecodedTextures", &TDrawShortcuts::DecodedTextures}, {"SkipInvisible", &TDrawShortcuts::SkipInvisible},
+    {"TintByMask", &TDrawShortcuts::TintByMask},           {"ViewportCopies", &TDrawShortcuts::ViewportCopies},
+    {"ScissoredField", &TDrawShortcuts::ScissoredField},
+};
+
+// Turns off the shortcuts the list names; prints which are off.
+void TurnOffShortcuts(const char* list, TDrawShortcuts& shortcuts) {
+  if (list == nullptr || *list == 0) return;
+  const std::string names = std::string(",") + list + ",";
+  if (names == ",all,") shortcuts.SetAll(false);
+  std::printf("shortcuts off:");
+  for (const TShortcutName& s : ShortcutNames) {
+    if (names.find(std::string(",") + s.Name + ",") != std::string::npos) shortcuts.*s.Flag = false;
+    if (!(shortcuts.*s.Flag)) std::printf(" %s", s.Name);
+  }
+  std::printf("\n");
+}
 
 struct TState {
   const char* Name;
@@ -125,6 +150,7 @@ int RunSize(int frames, int width, int height) {
   ini->VSync = false;
   ini->MotionBlur = true;
   ini->MotionBlurFrames = 10;
+  TurnOffShortcuts(std::getenv("TOLVO_BENCH_LONG_WAY"), App->GL->Shortcuts);
   App->GL->Initialize(window.Native(), "View", 0, 0, width, height, 32, 60, false);
   App->Scene = new ZAGLScene(App, "Scene");
   App->Scene->Init();

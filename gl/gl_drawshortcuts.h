@@ -7,6 +7,16 @@ struct TDrawShortcuts {
   // On a software renderer, compressed textures are kept as the texels their
   // compression decodes to, so that sampling does not decode them again.
   bool DecodedTextures = true;
+  // 2D quads that add light or blend by alpha are not drawn at alpha 0 or below.
+  bool SkipInvisible = true;
+  // A tint of only full and empty channels clears the empty ones instead of
+  // multiplying the whole frame.
+  bool TintByMask = true;
+  // Frame copies take the viewport's pixels only, not the whole texture.
+  bool ViewportCopies = true;
+  // The board's background is drawn only inside the board's window; the
+  // frame covers the rest.
+  bool ScissoredField = true;
 
   void SetAll(bool on) { *this = on ? TDrawShortcuts{} : Off(); }
 
@@ -14,6 +24,10 @@ private:
   static TDrawShortcuts Off() {
     TDrawShortcuts off;
     off.DecodedTextures = false;
+    off.SkipInvisible = false;
+    off.TintByMask = false;
+    off.ViewportCopies = false;
+    off.ScissoredField = false;
     return off;
   }
 };

@@ -4,6 +4,8 @@
 #include "gl_textureengine.h"
 #include "resource_texture.h"
 
+#include <algorithm>
+
 void GLRenderToTexture::CreateTarget(ZRTexture*& texture) {
   delete texture;
   texture = nullptr;
@@ -25,5 +27,12 @@ void GLRenderToTexture::CopyToTexture(ZRTexture* texture) {
   glEnable(GL_TEXTURE_2D);
   // Past the bind cache: the device resets it at the start of every frame.
   glBindTexture(GL_TEXTURE_2D, texture->GLId);
-  glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, texture->Width, texture->Height);
+  int32_t width = texture->Width;
+  int32_t height = texture->Height;
+  if (GLMain->Shortcuts.ViewportCopies) {
+    // Beyond the viewport there is no frame to copy.
+    width = std::min(width, GLMain->ViewWidth);
+    height = std::min(height, GLMain->ViewHeight);
+  }
+  glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width, height);
 }
