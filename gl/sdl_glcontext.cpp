@@ -125,6 +125,30 @@ std::string PlatformExtensions() {
 
 void* ProcAddress(const char* name) { return SDL_GL_GetProcAddress(name); }
 
+TSwapControl SwapControl() {
+  if (SDL_GL_GetCurrentContext() == nullptr || glXGetCurrentContext() == nullptr) return {};
+  Display* display = glXGetCurrentDisplay();
+  if (display == nullptr) return {};
+  const char* forContext = glXQueryExtensionsString(display, DefaultScreen(display));
+  const char* client = glXGetClientString(display, GLX_EXTENSIONS);
+  auto listed = [](const char* list, const std::string& name) {
+    if (list == nullptr) return false;
+    const std::string padded = " " + std::string(list) + " ";
+    return padded.find(" " + name + " ") != std::string::npos;
+  };
+  for (const char* list : {forContext, client}) {
+    for (const char* name : {"GLX_EXT_swap_control", "GLX_MESA_swap_control", "GLX_SGI_swap_control"}) {
+      if (listed(list, name)) return {name, list == forContext};
+    }
+  }
+  return {};
+}
+
+bool SwapIntervalWorks() {
+  if (SDL_GL_GetCurrentContext() == nullptr) return false;
+  return SDL_GL_SetSwapInterval(SDL_GL_GetSwapInterval()) == 0;
+}
+
 bool SetSwapInterval(int32_t interval) { return SDL_GL_SetSwapInterval(interval) == 0; }
 
 int32_t GetSwapInterval() { return SDL_GL_GetSwapInterval(); }

@@ -48,9 +48,25 @@ std::string PlatformExtensions();
 // Entry point of a GL or window-system function by name; none when unknown.
 void* ProcAddress(const char* name);
 
-// Waiting for the vertical retrace on swaps: 1 on, 0 off.
+// Waiting for the vertical retrace on swaps: 1 on, 0 off. False when the
+// current context has no swap control.
 bool SetSwapInterval(int32_t interval);
 int32_t GetSwapInterval();
+// Where the window system lists a swap-control extension (GLX_EXT, then
+// GLX_MESA, then GLX_SGI_swap_control, the order SDL tries them in).
+struct TSwapControl {
+  // The extension's name; empty when neither list holds one.
+  std::string Extension;
+  // True when it is listed for the current context's display and screen,
+  // false when only the client library offers it (Mesa's software
+  // rasteriser on a virtual X server lists it so, and SDL then refuses the
+  // interval).
+  bool ForContext = false;
+};
+TSwapControl SwapControl();
+// True when the swap interval can be set on the current context: the
+// current interval is set again, which changes nothing where it works.
+bool SwapIntervalWorks();
 
 // The window's display gamma ramp: three tables of 256 16-bit values.
 bool GetGammaRamp(TGLWindowHandle window, uint16_t* red, uint16_t* green, uint16_t* blue);
