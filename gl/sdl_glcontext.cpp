@@ -99,7 +99,40 @@ bool SetFullScreenMode(TGLWindowHandle window, int32_t width, int32_t height, in
   return SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) == 0;
 }
 
+bool SetDesktopFullScreen(TGLWindowHandle window) {
+  if (window == nullptr) return false;
+  // Full screen is the window manager's business; where none runs (a bare X
+  // server) the window is also made to cover its display by hand.
+  SDL_Rect bounds{};
+  const int display = SDL_GetWindowDisplayIndex(window);
+  if (display >= 0 && SDL_GetDisplayBounds(display, &bounds) == 0) {
+    SDL_SetWindowBordered(window, SDL_FALSE);
+    SDL_SetWindowPosition(window, bounds.x, bounds.y);
+    SDL_SetWindowSize(window, bounds.w, bounds.h);
+  }
+  return SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+}
+
+bool LeaveFullScreen(TGLWindowHandle window) {
+  return window != nullptr && SDL_SetWindowFullscreen(window, 0) == 0;
+}
+
 void SetBorderless(TGLWindowHandle window) { SDL_SetWindowBordered(window, SDL_FALSE); }
+
+void SetFramedWindow(TGLWindowHandle window, int32_t width, int32_t height) {
+  SDL_SetWindowBordered(window, SDL_TRUE);
+  SDL_SetWindowResizable(window, SDL_TRUE);
+  SDL_SetWindowSize(window, width, height);
+  SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+
+void DrawableSize(TGLWindowHandle window, int32_t& width, int32_t& height) {
+  int w = 0;
+  int h = 0;
+  if (window != nullptr) SDL_GL_GetDrawableSize(window, &w, &h);
+  width = w;
+  height = h;
+}
 
 void SetClientRect(TGLWindowHandle window, int32_t left, int32_t top, int32_t width, int32_t height) {
   SDL_SetWindowSize(window, width, height);

@@ -38,9 +38,19 @@ void SwapBuffers(TGLWindowHandle window);
 // depth and frequency, then full screen. False when the display refuses.
 bool SetFullScreenMode(TGLWindowHandle window, int32_t width, int32_t height, int32_t colorBits,
                        int32_t refreshRate);
+// Full screen on the desktop's own mode: the window covers its display and
+// nothing is switched. False when the window system refuses.
+bool SetDesktopFullScreen(TGLWindowHandle window);
+// Back to a window: a switched display gets its desktop mode back. Safe to
+// call in any state and from an error path (nothing is allocated).
+bool LeaveFullScreen(TGLWindowHandle window);
 // Window geometry used when going full screen: no border, client size, origin.
 void SetBorderless(TGLWindowHandle window);
 void SetClientRect(TGLWindowHandle window, int32_t left, int32_t top, int32_t width, int32_t height);
+// A framed, resizable window of the given client size, centred on its display.
+void SetFramedWindow(TGLWindowHandle window, int32_t width, int32_t height);
+// The size in pixels of what the window shows (its client area).
+void DrawableSize(TGLWindowHandle window, int32_t& width, int32_t& height);
 
 // The extension string of the window system behind the current context
 // (GLX or EGL); empty without a current context.

@@ -200,6 +200,12 @@ void TDIKeyboard::Update() {
       State[table[static_cast<size_t>(i)]] = 0x80;
     }
   }
+  // Enter with Alt held switches the window to full screen and back; the game
+  // must not also take it as Enter (the menu would choose its item).
+  if (State[0x38] != 0 || State[0xB8] != 0) {
+    State[0x1C] = 0;
+    State[0x9C] = 0;
+  }
 }
 
 // ---------------------------------------------------------------- TDIMouse
