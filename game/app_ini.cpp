@@ -67,7 +67,7 @@ ZAIni::ZAIni(ZOKObject* owner) : ZOKObject(owner, "Ini") {}
 
 void ZAIni::Load(const std::string& name) {
   FName = name;
-  const std::string path = Engine->FileSystem->MakePath(name, "ini");
+  const std::string path = Engine->FileSystem->Path.Settings + name + ".ini";
   IniFile file;
   // A missing file is reported; the game then runs on the defaults rather than
   // on a 0 x 0 window with no keys bound.
@@ -131,7 +131,7 @@ void ZAIni::ReadAll(const IniFile& f) {
 }
 
 void ZAIni::SaveDisplayState() {
-  const std::string path = HostPath(Engine->FileSystem->MakePath(FName, "ini"));
+  const std::string path = HostPath(Engine->FileSystem->Path.Settings + FName + ".ini");
   IniFile file;
   // A missing file is made; its other keys keep their defaults.
   file.LoadFromFile(path);

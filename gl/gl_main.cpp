@@ -63,6 +63,9 @@ ZOKGL::~ZOKGL() {
   free(System2D);
   free(System3D);
   free(SceneEngine);
+  // The display goes back to the desktop's mode and gamma before the window
+  // that changed them is gone.
+  SdlGLContext::RestoreDesktop();
   if (console != nullptr) {
     console->Separator();
     console->Blank();
@@ -238,10 +241,6 @@ void ZOKGL::LeaveFullScreen(int32_t windowWidth, int32_t windowHeight) {
   Engine->Console->Log("ZOK GL: Window " + ZOKConvert::IntToStr(windowWidth) + "x" +
                        ZOKConvert::IntToStr(windowHeight) + ", the frame scaled to " + ZOKConvert::IntToStr(ViewWidth) +
                        "x" + ZOKConvert::IntToStr(ViewHeight));
-}
-
-void ZOKGL::RestoreDisplayMode() {
-  if (Window != nullptr && FullScreen) SdlGLContext::LeaveFullScreen(Window);
 }
 
 void ZOKGL::FitViewport() {

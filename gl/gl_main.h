@@ -77,8 +77,6 @@ public:
   // Fits the viewport to the window's current size (see FitFrame). When its
   // size changes, the scenes are told so that screen-sized textures follow.
   void FitViewport();
-  // Gives a switched display its desktop mode back; for error paths too.
-  void RestoreDisplayMode();
   void SetDefaultState();
   void SetLightModel();
   void Clear();

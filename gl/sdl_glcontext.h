@@ -44,6 +44,11 @@ bool SetDesktopFullScreen(TGLWindowHandle window);
 // Back to a window: a switched display gets its desktop mode back. Safe to
 // call in any state and from an error path (nothing is allocated).
 bool LeaveFullScreen(TGLWindowHandle window);
+// Puts the desktop back as the game found it: a full-screen window leaves
+// full screen, which returns the display to the desktop's mode, and the gamma
+// ramp the display had before the game's first change returns. Every way out
+// runs it (a quit, a fatal error, SIGINT/SIGTERM); safe to run more than once.
+void RestoreDesktop();
 // Window geometry used when going full screen: no border, client size, origin.
 void SetBorderless(TGLWindowHandle window);
 void SetClientRect(TGLWindowHandle window, int32_t left, int32_t top, int32_t width, int32_t height);

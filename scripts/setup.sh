@@ -8,10 +8,17 @@ PACKAGES=(
   libsdl2-dev libepoxy-dev libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri
   libpng-dev libjpeg62-turbo-dev
   libopenal-dev libsndfile1-dev
+  libenet-dev
   qt6-base-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick
   librsvg2-bin libfreetype-dev fonts-dejavu-core
+  scdoc
+  # SDL's X11 message box draws with the X server's core fonts; without them
+  # it fails and SDL falls back to zenity.
+  xfonts-base
+  # Install tree, .deb and desktop files checks; full-screen mode checks.
+  file desktop-file-utils appstream lintian x11-xserver-utils libxrandr-dev
 )
 
 missing=()
