@@ -17,6 +17,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <string_view>
 
 ZOKGL* GLMain = nullptr;
 
@@ -100,8 +101,16 @@ void ZOKGL::Initialize(TGLWindowHandle window, const std::string& name, int32_t 
   SelectContext(0);
   ApplyDisplayMode();
   SetDefaultState();
+  DetectSoftwareRenderer();
   InitSubSystems();
   SetContextName(0, name);
+}
+
+void ZOKGL::DetectSoftwareRenderer() {
+  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const std::string_view name = renderer != nullptr ? renderer : "";
+  SoftwareRenderer = name.find("llvmpipe") != std::string_view::npos || name.find("softpipe") != std::string_view::npos;
+  Engine->Console->Log("ZOK GL: Renderer \"" + std::string(name) + "\"");
 }
 
 void ZOKGL::InitSubSystems() {
