@@ -55,8 +55,7 @@ struct TShortcutName {
 };
 constexpr TShortcutName ShortcutNames[] = {
     {"DecodedTextures", &TDrawShortcuts::DecodedTextures}, {"SkipInvisible", &TDrawShortcuts::SkipInvisible},
-    {"TintByMask", &TDrawShortcuts::TintByMask},           {"ViewportCopies", &TDrawShortcuts::ViewportCopies},
-    {"ScissoredField", &TDrawShortcuts::ScissoredField},
+    {"TintByMask", &TDrawShortcuts::TintByMask},           {"ScissoredField", &TDrawShortcuts::ScissoredField},
 };
 
 // Turns off the shortcuts the list names; prints which are off.

@@ -12,8 +12,6 @@ struct TDrawShortcuts {
   // A tint of only full and empty channels clears the empty ones instead of
   // multiplying the whole frame.
   bool TintByMask = true;
-  // Frame copies take the viewport's pixels only, not the whole texture.
-  bool ViewportCopies = true;
   // The board's background is drawn only inside the board's window; the
   // frame covers the rest.
   bool ScissoredField = true;
@@ -26,7 +24,6 @@ private:
     off.DecodedTextures = false;
     off.SkipInvisible = false;
     off.TintByMask = false;
-    off.ViewportCopies = false;
     off.ScissoredField = false;
     return off;
   }

@@ -27,12 +27,9 @@ void GLRenderToTexture::CopyToTexture(ZRTexture* texture) {
   glEnable(GL_TEXTURE_2D);
   // Past the bind cache: the device resets it at the start of every frame.
   glBindTexture(GL_TEXTURE_2D, texture->GLId);
-  int32_t width = texture->Width;
-  int32_t height = texture->Height;
-  if (GLMain->Shortcuts.ViewportCopies) {
-    // Beyond the viewport there is no frame to copy.
-    width = std::min(width, GLMain->ViewWidth);
-    height = std::min(height, GLMain->ViewHeight);
-  }
-  glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width, height);
+  // The frame is the viewport, which sits inside black bars when the
+  // window's shape differs from the frame's.
+  const int32_t width = std::min(texture->Width, GLMain->ViewWidth);
+  const int32_t height = std::min(texture->Height, GLMain->ViewHeight);
+  glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GLMain->ViewX, GLMain->ViewY, width, height);
 }
