@@ -12,8 +12,9 @@
 // score and new-ball flashes) is timed in rounds that alternate with a
 // reference frame: clear, one additive full-screen quad sampling a
 // screen-sized RGBA texture with linear filtering, swap. The figures are the
-// medians over the rounds, in milliseconds and in reference frames; the
-// ratio holds when other programs share the machine.
+// medians over the rounds, in milliseconds and in reference frames, both in
+// wall time and in the process's CPU time (the driver's drawing threads
+// included), which varies less when other programs share the machine.
 
 #include "app_game_main.h"
 #include "app_glscene_blur.h"
@@ -38,6 +39,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -78,12 +80,25 @@ struct TState {
   std::function<void()> Hold;
 };
 
+// Milliseconds of the process's CPU time, the driver's drawing threads included.
+double CpuMilliseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+struct TFrameTime {
+  double Wall = 0;
+  double Cpu = 0;
+};
+
 template <typename F>
-double MillisecondsPerFrame(int frames, F frame) {
+TFrameTime MillisecondsPerFrame(int frames, F frame) {
   const auto start = std::chrono::steady_clock::now();
+  const double cpuStart = CpuMilliseconds();
   for (int i = 0; i < frames; ++i) frame();
   const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
-  return spent.count() / frames;
+  return {spent.count() / frames, (CpuMilliseconds() - cpuStart) / frames};
 }
 
 double Median(std::vector<double> values) {
@@ -179,6 +194,7 @@ int RunSize(int frames, int width, int height) {
   auto referenceFrame = [reference] { DrawReferenceFrame(reference); };
   for (int i = 0; i < 30; ++i) referenceFrame();
   std::vector<double> referenceMs;
+  std::vector<double> referenceCpuMs;
   for (const TState& state : states) {
     // Times frames exactly as the main loop runs them: timer, game, drawing and swap.
     auto frame = [&state] {
@@ -191,20 +207,28 @@ int RunSize(int frames, int width, int height) {
     for (int i = 0; i < 30; ++i) frame();
     std::vector<double> ms;
     std::vector<double> ratios;
+    std::vector<double> cpuMs;
+    std::vector<double> cpuRatios;
     for (int round = 0; round < Rounds; ++round) {
-      const double before = MillisecondsPerFrame(frames / 4, referenceFrame);
-      const double spent = MillisecondsPerFrame(frames, frame);
-      const double after = MillisecondsPerFrame(frames / 4, referenceFrame);
-      referenceMs.push_back(before);
-      referenceMs.push_back(after);
-      ms.push_back(spent);
-      ratios.push_back(spent * 2 / (before + after));
+      const TFrameTime before = MillisecondsPerFrame(frames / 4, referenceFrame);
+      const TFrameTime spent = MillisecondsPerFrame(frames, frame);
+      const TFrameTime after = MillisecondsPerFrame(frames / 4, referenceFrame);
+      referenceMs.push_back(before.Wall);
+      referenceMs.push_back(after.Wall);
+      referenceCpuMs.push_back(before.Cpu);
+      referenceCpuMs.push_back(after.Cpu);
+      ms.push_back(spent.Wall);
+      ratios.push_back(spent.Wall * 2 / (before.Wall + after.Wall));
+      cpuMs.push_back(spent.Cpu);
+      cpuRatios.push_back(spent.Cpu * 2 / (before.Cpu + after.Cpu));
     }
     const double median = Median(ms);
-    std::printf("%-26s %8.2f ms per frame (%5.0f frames per second) %7.2f reference frames\n", state.Name, median,
-                1000.0 / median, Median(ratios));
+    std::printf("%-26s %8.2f ms per frame (%5.0f frames per second) %7.2f reference frames;"
+                " CPU %8.2f ms, %7.2f reference frames\n",
+                state.Name, median, 1000.0 / median, Median(ratios), Median(cpuMs), Median(cpuRatios));
   }
-  std::printf("%-26s %8.2f ms per frame\n", "reference frame", Median(referenceMs));
+  std::printf("%-26s %8.2f ms per frame; CPU %8.2f ms\n", "reference frame", Median(referenceMs),
+              Median(referenceCpuMs));
   std::fflush(stdout);
   delete reference;
   delete App;
