@@ -30,6 +30,8 @@ public:
   TWindowTimer StartUpTimer{1, true};
   TWindowTimer Timer{10, false};
   const std::vector<std::string>& Arguments() const { return FArguments; }
+  // The program's exit code: 0, or 1 after a failed start-up.
+  int ExitCode() const { return FExitCode; }
 
 private:
   void TryClose();
@@ -38,6 +40,7 @@ private:
   bool FClosed = false;
   bool FCloseWhenIdle = false;
   bool FRunning = false;
+  int FExitCode = 0;
 };
 
 extern TFormMain* FormMain;
