@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <exception>
 #include <filesystem>
 
@@ -32,6 +33,9 @@ int main(int argc, char** argv) {
     FormMain = nullptr;
     exitCode = form.ExitCode();
   } catch (const std::exception& e) {
+    // Failures before the log exists (no window, no pixel format, no writable
+    // folder) reach the user here: on the terminal and, where the display
+    // allows, in a box.
     FormMain = nullptr;
     PlatformDialog::ReportFatal(e.what());
     return 1;

@@ -1,5 +1,6 @@
 #include "zok_main.h"
 
+#include "exit_restore.h"
 #include "platform_dialog.h"
 #include "script_parser.h"
 #include "zok_console.h"
@@ -9,9 +10,8 @@
 #include "zok_script.h"
 #include "zok_timer.h"
 
-#include <unistd.h>
-
 #include <cstdio>
+#include <unistd.h>
 
 ZOKEngine* Engine = nullptr;
 
@@ -64,6 +64,7 @@ void ZOKEngine::Initialize(TWindowTimer* startUpTimer, TWindowTimer* mainTimer) 
   if (startUpTimer != nullptr) {
     startUpTimer->Enabled = false;
   }
+  FileSystem->PrepareUserFolders();
   Console->Open(true);
   Console->Separator();
   Console->Log("ZOK Main: Initializing...");
@@ -121,11 +122,15 @@ void ZOKEngine::FatalError(int32_t code, const std::string& message) {
   if (MainTimer != nullptr) {
     MainTimer->Enabled = false;
   }
+  // The desktop gets its display mode and gamma back first, so that the
+  // report is not hidden behind a full-screen window.
+  ExitRestore::RunAll();
   const std::string text = "Error Code: " + std::to_string(code) + "\r\rERROR: " + message;
-  // stderr names the report that led here, as the log does.
-  const std::string cause = FLastError.empty() ? message : FLastError + " - " + message;
+  // stderr names the report that led here too, as the log does.
+  PlatformDialog::ReportFatal("ZK_ERRORSHUTDOWN: Error Code: " + std::to_string(code) + ": " + message +
+                                  (FLastError.empty() ? "" : " (after " + FLastError + ")"),
+                              false);
   Error("ZK_ERRORSHUTDOWN", text);
-  PlatformDialog::ReportFatal("fatal error " + std::to_string(code) + ": " + cause, false);
   // Ends at once: no object is destroyed and no shutdown line is written. A
   // fatal stop is a failure whatever code it carries, so it never exits 0.
   _exit(code > 0 ? code : 1);

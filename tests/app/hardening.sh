@@ -149,10 +149,10 @@ check "G  (range line)" 0 0 "Settings: [DISPLAY] Height=100000 is out of range, 
 # with a failure code and a line on stderr.
 new_folder; from_repro settings_fullscreen_neg5.ini Fullscreen=1 Width=-5 Height=-5
 check "H  Fullscreen=1 Width=-5" "$(run_game 120 '' -frames 20)" nonzero \
-  "Settings: [DISPLAY] Width=-5 is out of range, using 64" "Tolvo: fatal error"
+  "Settings: [DISPLAY] Width=-5 is out of range, using 64" "Tolvo: ZK_ERRORSHUTDOWN: Error Code: 0: Shutting down (after ZOK_GL: Could not set display settings!)"
 new_folder; mkdir "$base/tolvo/tolvo.ini"
 check "H  tolvo.ini is a folder" "$(run_game 120 '' -frames 20)" nonzero \
-  "tolvo.ini\" not found!" "Tolvo: fatal error"
+  "tolvo.ini\" not found!" "Tolvo: ZK_ERRORSHUTDOWN: Error Code: 0: Shutting down (after ZOK_GL: Could not set display settings!)"
 
 # I: a huge angle deviation: a demo match (computer against computer) plays
 # on through its first paddle hits (some seconds of play, however slow the

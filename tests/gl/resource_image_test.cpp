@@ -40,10 +40,8 @@ TEST(ImageFormats, ProbeOrderIsBmpJpegTgaPng) {
 TEST(ImageFormats, BmpLoadsIntoBlueGreenRedRowsTopFirst) {
   TestEngine env;
   // 2x2: top row red, blue; bottom row green, white (bytes blue-green-red).
-  const Bytes top = {0, 0, 255, 255, 0, 0};
-  const Bytes bottom = {0, 255, 0, 255, 255, 255};
-  Bytes rows = top;
-  rows.insert(rows.end(), bottom.begin(), bottom.end());
+  const Bytes rows = {0, 0, 255, 255, 0, 0, 0, 255, 0, 255, 255, 255};
+  const Bytes bottom(rows.begin() + 6, rows.end());
   env.WriteFile("p.bmp", PictureFiles::BMP24(2, 2, rows));
   auto* image = new ZRImage("p", env.engine);
   ASSERT_TRUE(image->Loaded);
