@@ -29,12 +29,16 @@ fi
 
 base=$(mktemp -d)
 trap 'rm -rf "$base"' EXIT
+# A game whose program folder cannot be written keeps its files in the user's
+# folders: those stay inside the test's folder.
+export HOME="$base/home"
+unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_STATE_HOME
 failures=0
 passed=0
 
 # A fresh program folder for one case.
 new_folder() {
-  rm -rf "$base/tolvo"
+  rm -rf "$base/tolvo" "$base/home"
   cp -r "$program_dir" "$base/tolvo"
   rm -f "$base/tolvo/log.txt" "$base/tolvo/tolvo.ini"
 }
@@ -173,6 +177,10 @@ new_folder; settings Fullscreen=0 KeyUp=99999
 check "   KeyUp=99999" "$(run_game 120 '' -frames 20)" 0 \
   "Settings: [PLAYER1] KeyUp=99999 is out of range, using -1" ""
 
+# A folder where log.txt belongs: the log is turned off with one line and the game runs on.
+new_folder; settings Fullscreen=0; mkdir "$base/tolvo/log.txt"
+check "   log.txt is a folder" "$(run_game 120 '' -frames 20)" 0 "" "Tolvo: the log file cannot be written"
+
 # --- Folder cases (root only: private mounts) ------------------------------
 if [ "$(id -u)" = 0 ] && unshare -m true 2>/dev/null; then
   # B: read-only program folder with a log.txt already there.
@@ -182,7 +190,9 @@ if [ "$(id -u)" = 0 ] && unshare -m true 2>/dev/null; then
     mount --bind "$1/tolvo" "$1/tolvo" && mount -o remount,bind,ro "$1/tolvo" || exit 98
     cd "$1/tolvo"; '"$(declare -f limit_memory)"'; limit_memory
     timeout -k 5 120 ./tolvo -frames 20 >"$1/stdout" 2>"$1/stderr"; echo $?' _ "$base")
-  check "B  read-only folder, log.txt there" "$status" 0 "" "Tolvo: the log file cannot be written"
+  # The game keeps its settings, log and scores in the user's folders then.
+  cp "$base/home/.local/state/tolvo/log.txt" "$base/tolvo/log.txt" 2>/dev/null || true
+  check "B  read-only folder, log.txt there" "$status" 0 "ZOK Main: Shut down..." ""
 
   # C: a full disk, with no byte free and with 8 KB free until the log fills.
   # The program folder is copied onto a small memory disk that is then filled.

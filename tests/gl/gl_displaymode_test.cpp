@@ -46,7 +46,8 @@ TEST(DisplayModeDeathTest, RefusedModesRetryOnceAt60ThenShutDown) {
     SCOPED_TRACE(c.Rate);
     TestEngine env;
     auto* device = new RefusingGL(-1);
-    EXPECT_EXIT(device->SetDisplayMode(640, 480, 32, c.Rate, true), ::testing::ExitedWithCode(0), "");
+    // A fatal stop is a failure: it never ends the program with code 0.
+    EXPECT_EXIT(device->SetDisplayMode(640, 480, 32, c.Rate, true), ::testing::ExitedWithCode(1), "");
     std::vector<std::string> requests;
     std::vector<std::string> tail;
     for (const std::string& line : env.LogLines()) {
