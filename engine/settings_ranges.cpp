@@ -17,6 +17,9 @@ using enum TRangeRule;
 constexpr TSettingRange kRanges[] = {
     {"DISPLAY", "Width", 64, 8192, Nearest},
     {"DISPLAY", "Height", 64, 8192, Nearest},
+    // The window's size when not full screen; an unusable one takes the frame's.
+    {"DISPLAY", "WindowWidth", 64, 8192, Default},
+    {"DISPLAY", "WindowHeight", 64, 8192, Default},
     {"DISPLAY", "Hz", 0, 1000, Nearest},
     {"DISPLAY", "Gamma", 0.1, 10, Nearest},
     {"DISPLAY", "MotionBlurFrames", 0, 10, Nearest},

@@ -1,10 +1,10 @@
 #include "app_ini.h"
 
 #include "ini_file.h"
-#include "zok_convert.h"
-#include "zok_file.h"
 #include "settings_ranges.h"
 #include "zok_console.h"
+#include "zok_convert.h"
+#include "zok_file.h"
 #include "zok_main.h"
 
 #include <charconv>
@@ -102,6 +102,7 @@ void ReadPlayer(const IniFile& file, const char* section, ZAIni::TPlayerKeys& pl
 ZAIni::ZAIni(ZOKObject* owner) : ZOKObject(owner, "Ini") {}
 
 void ZAIni::Load(const std::string& name) {
+  FName = name;
   const std::string path = Engine->FileSystem->Path.Settings + name + ".ini";
   IniFile file;
   // A missing file is reported; the game then runs on the defaults rather than
@@ -125,6 +126,9 @@ void ZAIni::ReadAll(const IniFile& f) {
   Height = ReadInteger(f, "DISPLAY", "Height", 480);
   Hz = ReadInteger(f, "DISPLAY", "Hz", 60);
   Fullscreen = ReadFlag(f, "DISPLAY", "Fullscreen", true);
+  // An unusable window size falls back, key by key, to the frame's size.
+  WindowWidth = ReadInteger(f, "DISPLAY", "WindowWidth", Width);
+  WindowHeight = ReadInteger(f, "DISPLAY", "WindowHeight", Height);
   VSync = ReadFlag(f, "DISPLAY", "VSync", true);
   Gamma = ReadReal(f, "DISPLAY", "Gamma", 1.0f);
   MotionBlur = ReadFlag(f, "DISPLAY", "MotionBlur", true);
@@ -181,4 +185,21 @@ void ZAIni::FitWindowToDesktop(int32_t desktopWidth, int32_t desktopHeight) {
   };
   fit("Width", Width, desktopWidth);
   fit("Height", Height, desktopHeight);
+  fit("WindowWidth", WindowWidth, desktopWidth);
+  fit("WindowHeight", WindowHeight, desktopHeight);
+}
+
+void ZAIni::SaveDisplayState() {
+  const std::string path = HostPath(Engine->FileSystem->Path.Settings + FName + ".ini");
+  IniFile file;
+  // A missing file is made; its other keys keep their defaults.
+  file.LoadFromFile(path);
+  file.Write("DISPLAY", "Fullscreen", Fullscreen ? "1" : "0");
+  file.Write("DISPLAY", "WindowWidth", ZOKConvert::IntToStr(WindowWidth));
+  file.Write("DISPLAY", "WindowHeight", ZOKConvert::IntToStr(WindowHeight));
+  std::string error;
+  if (!file.SaveAtomically(path, error)) {
+    // A read-only program folder costs only the remembered state.
+    Engine->Console->Log("Display settings not saved: " + error);
+  }
 }

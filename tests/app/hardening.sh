@@ -148,15 +148,15 @@ check "G  Width=Height=100000" "$(run_game 120 '' -frames 20)" 0 \
   "Settings: [DISPLAY] Width=8192 is larger than the desktop, using 1280" ""
 check "G  (range line)" 0 0 "Settings: [DISPLAY] Height=100000 is out of range, using 8192" ""
 
-# H: a display mode that cannot be set, and a tolvo.ini that is a folder
-# (the defaults ask for a 640 x 480 screen this display does not offer), stop
-# with a failure code and a line on stderr.
+# H: a full screen of an impossible size, and a tolvo.ini that is a folder
+# (the defaults then ask for full screen): the size is held to the range and
+# the game runs and ends normally.
 new_folder; from_repro settings_fullscreen_neg5.ini Fullscreen=1 Width=-5 Height=-5
-check "H  Fullscreen=1 Width=-5" "$(run_game 120 '' -frames 20)" nonzero \
-  "Settings: [DISPLAY] Width=-5 is out of range, using 64" "Tolvo: ZK_ERRORSHUTDOWN: Error Code: 0: Shutting down (after ZOK_GL: Could not set display settings!)"
+check "H  Fullscreen=1 Width=-5" "$(run_game 120 '' -frames 20)" 0 \
+  "Settings: [DISPLAY] Width=-5 is out of range, using 64" ""
 new_folder; mkdir "$base/tolvo/tolvo.ini"
-check "H  tolvo.ini is a folder" "$(run_game 120 '' -frames 20)" nonzero \
-  "tolvo.ini\" not found!" "Tolvo: ZK_ERRORSHUTDOWN: Error Code: 0: Shutting down (after ZOK_GL: Could not set display settings!)"
+check "H  tolvo.ini is a folder" "$(run_game 120 '' -frames 20)" 0 \
+  "tolvo.ini\" not found!" ""
 
 # I: a huge angle deviation: a demo match (computer against computer) plays
 # on through its first paddle hits (some seconds of play, however slow the
