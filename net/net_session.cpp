@@ -125,6 +125,8 @@ bool ZANSession::Join(const std::string& address, uint16_t port) {
 void ZANSession::Close() {
   if (FHost == nullptr) return;
   ReportDrops();
+  // What is queued (a last event) leaves before the goodbye.
+  enet_host_flush(FHost);
   // Every peer hears the goodbye as the host is flushed once, then the host goes.
   for (size_t i = 0; i < FHost->peerCount; ++i) {
     ENetPeer* peer = &FHost->peers[i];

@@ -50,6 +50,7 @@ TNetMessage FullSnapshot() {
   s.EntityCount = ZANProtocol::MaxEntities;
   for (int32_t i = 0; i < s.EntityCount; ++i) {
     TNetEntity& e = s.Entities[i];
+    e.Id = static_cast<uint16_t>(1000 + i * 7);
     e.Kind = static_cast<uint8_t>(1 + i % 7);
     e.Texture = static_cast<uint8_t>(i % Limits.TextureCount);
     e.Blend = static_cast<uint8_t>(i % 7);
@@ -120,6 +121,7 @@ TEST(NetMessage, EveryKindComesBackAsItWasSent) {
   ASSERT_EQ(b.EntityCount, a.EntityCount);
   for (int32_t i = 0; i < a.EntityCount; ++i) {
     SCOPED_TRACE(i);
+    EXPECT_EQ(b.Entities[i].Id, a.Entities[i].Id);
     EXPECT_EQ(b.Entities[i].Kind, a.Entities[i].Kind);
     EXPECT_EQ(b.Entities[i].Texture, a.Entities[i].Texture);
     EXPECT_EQ(b.Entities[i].Blend, a.Entities[i].Blend);
