@@ -121,6 +121,7 @@ bool ZANGame::Join(const std::string& address, uint16_t port) {
   FPredicting = false;
   FInputSequence = 0;
   FLoggedScores[0] = FLoggedScores[1] = -1;
+  FToldScores[0] = FToldScores[1] = 0;
   // The board now shows the host's game: this machine's own match ends.
   TrimMirror(0);
   while (Game->ParticleCount() > 0) Game->RemoveParticle(Game->Particle(Game->ParticleCount() - 1));
@@ -181,13 +182,12 @@ void ZANGame::ShowOnScene() {
 // ---- host ----
 
 void ZANGame::HostBefore() {
-  if (Session->TakeLost()) {
-    SetNotice(Session->Message());
-    if (FRemoteActive) RemoteLeft();
-  }
+  if (Session->TakeLost() && FRemoteActive) RemoteLeft();
   if (Session->IsConnected() && !FRemoteActive) RemoteJoined();
-  if (!Session->IsConnected() && Session->Message() != Notice && Session->Message() != "Waiting for a player") {
-    SetNotice(Session->Message());  // refusals
+  // Joins, refusals and departures show as notices.
+  if (Session->Message() != FSeenMessage) {
+    FSeenMessage = Session->Message();
+    if (FSeenMessage != "Waiting for a player") SetNotice(FSeenMessage);
   }
   TNetInput input;
   if (FRemoteActive && Session->TakeInput(input)) {
@@ -212,8 +212,8 @@ void ZANGame::RemoteJoined() {
   FAppliedInput = 0;
   FLastState = -100;
   FLoggedScores[0] = FLoggedScores[1] = -1;
+  FToldScores[0] = FToldScores[1] = -1;
   FLastSnapshotTime = -1.0;
-  SetNotice(Session->Message());
   if (!InMatch(Game->State)) Game->NewMatch();
 }
 
@@ -223,6 +223,16 @@ void ZANGame::RemoteLeft() {
   App->Ini->Player2.Joypad = FSavedJoypad;
   // The side goes back to the computer and the match goes on.
   if (Game->PlayerTwo != nullptr && Game->PlayerTwo->IsHuman()) Game->PlayerTwo->TimeOut();
+}
+
+void ZANGame::TellScores() {
+  for (int32_t side = 1; side <= 2; ++side) {
+    const ZAGPlayer* player = Game->GetPlayer(side);
+    const int32_t score = player != nullptr ? player->Score : 0;
+    if (score == FToldScores[side - 1]) continue;
+    FToldScores[side - 1] = score;
+    Session->SendEvent(TNetEvent{TNetEvent::KindScore, static_cast<uint8_t>(side), score});
+  }
 }
 
 void ZANGame::HostAfter(double now) {
@@ -235,13 +245,18 @@ void ZANGame::HostAfter(double now) {
       FLastState = Game->State;
       Session->SendEvent(TNetEvent{TNetEvent::KindState, 0, Game->State});
       if (ended) {
-        LogScore();
+        // The players may be gone to the name entry already: the scores told
+        // and logged last are the match's result.
         Log("Network: the match is over; the network game ends");
-        Leave();
+        RemoteLeft();
+        ZAGLinks::SetListener(nullptr);
+        Session->Finish();
+        StatusLine.clear();
         SetNotice("The match is over; the network game ended");
         return;
       }
     }
+    TellScores();
     LogScore();
     if (FLastSnapshotTime < 0.0 || now - FLastSnapshotTime >= SnapshotInterval - 0.001) {
       BuildSnapshot();
@@ -318,6 +333,11 @@ void ZANGame::FadeStarted() {
 
 void ZANGame::JoinerBefore(double now) {
   (void)now;
+  // Events first: the host's last word (the match's end) arrives together
+  // with its goodbye.
+  TNetEvent event;
+  while (IsJoiner() && Session->TakeEvent(event)) ApplyEvent(event);
+  if (!IsJoiner()) return;
   if (Session->TakeLost() || Session->Status() == ZANSession::TStatus::Refused ||
       Session->Status() == ZANSession::TStatus::Closed) {
     JoinerEnds(Session->Message());
@@ -368,9 +388,6 @@ void ZANGame::PredictPaddle(uint8_t buttons, float axis) {
 
 void ZANGame::JoinerAfter(double now) {
   if (!Session->IsConnected()) return;
-  TNetEvent event;
-  while (IsJoiner() && Session->TakeEvent(event)) ApplyEvent(event);
-  if (!IsJoiner()) return;
   // The newest snapshot moves the older one back; the paddle's prediction is
   // checked against what the host made of the same input.
   TNetSnapshot& incoming = FSnapshot;  // the host's building buffer serves the joiner for arrivals
@@ -421,6 +438,12 @@ void ZANGame::ApplyEvent(const TNetEvent& event) {
         scene->Flash->StartFade();
       }
       break;
+    case TNetEvent::KindScore:
+      FToldScores[event.Extra - 1] = event.Value;
+      EnsurePlayers();
+      Game->GetPlayer(event.Extra)->Score = event.Value;
+      LogScore();
+      break;
     case TNetEvent::KindState:
       if (!InMatch(event.Value) && InMatch(FLatest.State)) JoinerEnds("The host ended the match");
       break;
@@ -431,9 +454,10 @@ void ZANGame::ApplyEvent(const TNetEvent& event) {
 
 void ZANGame::JoinerEnds(const std::string& notice) {
   const bool human = FHasSnapshot && FLatest.Players[1].Mode == ZAGPlayer::ModeHuman;
-  const int32_t score = FLatest.Players[1].Score;
-  LogScore();
-  Log("Network: " + notice);
+  const int32_t score = std::max(FToldScores[1], 0);
+  if (FHasSnapshot) LogScore();
+  // The session has logged its own messages already.
+  if (notice != Session->Message()) Log("Network: " + notice);
   Leave();
   SetNotice(notice);
   TrimMirror(0);
@@ -465,7 +489,7 @@ void ZANGame::ApplySnapshot(double now) {
   for (int32_t side = 1; side <= 2; ++side) {
     ZAGPlayer* player = Game->GetPlayer(side);
     if (player->Mode != s.Players[side - 1].Mode) player->SetMode(s.Players[side - 1].Mode);
-    player->Score = s.Players[side - 1].Score;
+    player->Score = FToldScores[side - 1];
   }
   LogScore();
   Game->MosaicTime = s.MosaicTime;
@@ -532,6 +556,7 @@ void ZANGame::LogScore() {
 }
 
 void ZANGame::UpdateStatusLine() {
+  if (Session->Status() == ZANSession::TStatus::Closed && IsHost()) return;  // finishing
   if (IsHost() && !Session->IsConnected()) {
     if (FShownRoundTrip != 0) {
       StatusLine = "Waiting for a player at " + FHostAddress + ":" + std::to_string(FPort);

@@ -71,6 +71,8 @@ private:
   void RemoteJoined();
   void RemoteLeft();
   void BuildSnapshot();
+  // Sends the scores that changed since the host last told them.
+  void TellScores();
   void ApplySnapshot(double now);
   void ApplyEvent(const TNetEvent& event);
   void EnsurePlayers();
@@ -99,8 +101,12 @@ private:
   uint32_t FInputSequence = 0;
   uint32_t FAppliedInput = 0;
   int32_t FLoggedScores[2] = {-1, -1};
+  // The scores as the host last told them: they travel as reliable events,
+  // in order with the match's end, so both sides end on the same score.
+  int32_t FToldScores[2] = {-1, -1};
   uint32_t FShownRoundTrip = UINT32_MAX;
   std::string FHostAddress;
+  std::string FSeenMessage;
   uint16_t FPort = 0;
 
   TNetSnapshot FSnapshot{};   // host: the one being built

@@ -169,6 +169,8 @@ bool EventOk(const TNetEvent& event, const TNetLimits& limits) {
       return event.Extra <= 1 && (event.Value == 1 || event.Value == 2);
     case TNetEvent::KindState:
       return event.Extra == 0 && event.Value >= LowestState && event.Value <= HighestState;
+    case TNetEvent::KindScore:
+      return (event.Extra == 1 || event.Extra == 2) && event.Value >= 0 && event.Value <= ZANProtocol::MaxScore;
     default:
       return false;
   }

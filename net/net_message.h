@@ -144,6 +144,7 @@ struct TNetEvent {
   static constexpr uint8_t KindFlash = 2;   // Value: FlashGoal to FlashFade
   static constexpr uint8_t KindGoal = 3;    // Value: side 1 or 2; Extra 1 for an own goal
   static constexpr uint8_t KindState = 4;   // Value: game state, -1 to 6
+  static constexpr uint8_t KindScore = 5;   // Extra: side 1 or 2; Value: its score
   static constexpr uint8_t FlashGoal = 0;
   static constexpr uint8_t FlashOwnGoal = 1;
   static constexpr uint8_t FlashNewBall = 2;

@@ -236,6 +236,8 @@ std::vector<MalformedCase> MalformedCases() {
       {"sound index past the sound list", With(ev, 5, static_cast<uint8_t>(Limits.SoundCount)), TNetVerdict::Value},
       {"sound index negative", With(ev, 8, 0x80), TNetVerdict::Value},
       {"unknown event", With(ev, 3, 9), TNetVerdict::Value},
+      {"score of side 3", With(With(ev, 3, TNetEvent::KindScore), 4, 3), TNetVerdict::Value},
+      {"score of side 0", With(With(ev, 3, TNetEvent::KindScore), 4, 0), TNetVerdict::Value},
       {"entity texture past the board's textures", With(snap, FirstEntityAt + 1, static_cast<uint8_t>(Limits.TextureCount)),
        TNetVerdict::Value},
       {"entity kind 0", With(snap, FirstEntityAt, 0), TNetVerdict::Value},
