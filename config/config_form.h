@@ -8,9 +8,12 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QCheckBox;
+class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QTabWidget;
@@ -42,6 +45,13 @@ public:
 
 private:
   void BuildControls();
+  // Below a Joypad box: the pads connected now by name, choosing one sets the box.
+  void AddPadList(QGridLayout* grid, QLineEdit* edit);
+  void ReadPads();
+  void FillPadList(QComboBox* list, const QLineEdit* edit) const;
+  static void SelectPad(QComboBox* list, const QLineEdit* edit);
+  // A line under the pages; empty hides it.
+  void ShowMessage(const QString& text);
   QWidget* ControlOf(const TConfigKey& key) const;
   void ShowError(const QString& text);
 
@@ -59,4 +69,7 @@ private:
   QLabel* FLHz = nullptr;
   QLabel* FLStoredFrames = nullptr;
   QLabel* FLMotionBlurRAM = nullptr;
+  QLabel* FLMessage = nullptr;
+  std::vector<std::string> FPads;
+  std::vector<std::pair<QComboBox*, QLineEdit*>> FPadLists;
 };

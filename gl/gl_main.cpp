@@ -61,6 +61,9 @@ ZOKGL::~ZOKGL() {
   free(System2D);
   free(System3D);
   free(SceneEngine);
+  // The display goes back to the desktop's mode and gamma before the window
+  // that changed them is gone.
+  SdlGLContext::RestoreDesktop();
   if (console != nullptr) {
     console->Separator();
     console->Blank();

@@ -1,3 +1,4 @@
+#include "allocation_watch.h"
 #include "picture_files.h"
 #include "resource_image.h"
 #include "test_engine.h"
@@ -39,10 +40,8 @@ TEST(ImageFormats, ProbeOrderIsBmpJpegTgaPng) {
 TEST(ImageFormats, BmpLoadsIntoBlueGreenRedRowsTopFirst) {
   TestEngine env;
   // 2x2: top row red, blue; bottom row green, white (bytes blue-green-red).
-  const Bytes top = {0, 0, 255, 255, 0, 0};
-  const Bytes bottom = {0, 255, 0, 255, 255, 255};
-  Bytes rows = top;
-  rows.insert(rows.end(), bottom.begin(), bottom.end());
+  const Bytes rows = {0, 0, 255, 255, 0, 0, 0, 255, 0, 255, 255, 255};
+  const Bytes bottom(rows.begin() + 6, rows.end());
   env.WriteFile("p.bmp", PictureFiles::BMP24(2, 2, rows));
   auto* image = new ZRImage("p", env.engine);
   ASSERT_TRUE(image->Loaded);
@@ -183,4 +182,64 @@ TEST(ImageLifecycle, MissingFileReloadAndNames) {
   EXPECT_TRUE(named->Loaded);
   delete named;
   delete image;
+}
+
+// Picture files whose headers claim far more than the file holds or than the
+// budget allows: each is refused before anything is allocated for its
+// pixels, with one report that names the file.
+TEST(ImageFormats, HostileHeadersAreRefusedBeforeAllocating) {
+  struct Case {
+    const char* Reproducer;  // below the fuzz corpus folder
+    const char* Extension;
+  };
+  const Case cases[] = {
+      {"picture_bmp/bmp_core_header_ffff.bmp", "bmp"},  // OS/2 core header, 65535 x 65535 unsigned
+      {"picture_bmp/big_header_16384.bmp", "bmp"},
+      {"picture_png/big_header_16384.png", "png"},
+      {"picture_jpeg/big_header_16384.jpg", "jpg"},
+      {"picture_tga/huge.tga", "tga"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Reproducer);
+    TestEngine env;
+    const std::string bytes = ReadWholeFile(std::string(TOLVO_FUZZ_CORPUS "/") + c.Reproducer);
+    ASSERT_FALSE(bytes.empty());
+    env.WriteFile(std::string("textures/x.") + c.Extension, bytes);
+    size_t largest = 0;
+    {
+      AllocationWatch watch;
+      delete new ZRImage("textures\\x", env.engine);
+      largest = watch.Largest();
+    }
+    if (AllocationWatch::Available()) {
+      EXPECT_LT(largest, size_t{1} << 20);
+    }
+    const auto errors = env.ErrorLines();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("  ERROR: ZR_IMAGE: ", 0), 0u) << errors[0];
+    EXPECT_NE(errors[0].find(env.Folder() + "textures\\x." + c.Extension + "\""), std::string::npos) << errors[0];
+  }
+}
+
+// The file-size bounds hold for real pictures that compress very well: a
+// large picture of one colour still loads.
+TEST(ImageFormats, LargePicturesOfOneColourLoad) {
+  const int side = 2048;
+  const struct {
+    const char* File;
+    std::string Bytes;
+  } cases[] = {
+      {"x.jpg", PictureFiles::JPEG(side, side, 40, 80, 120)},
+      {"x.png", PictureFiles::PNG(side, side, 3, Bytes(size_t{side} * side * 3, 77))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.File);
+    TestEngine env;
+    env.WriteFile(c.File, c.Bytes);
+    auto* image = new ZRImage("x", env.engine);
+    EXPECT_TRUE(image->Loaded);
+    EXPECT_EQ(image->BitmapWidth + image->RawWidth, side);
+    EXPECT_TRUE(env.ErrorLines().empty());
+    delete image;
+  }
 }
