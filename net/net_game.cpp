@@ -463,6 +463,12 @@ void ZANGame::JoinerEnds(const std::string& notice) {
   TrimMirror(0);
   FHasSnapshot = false;
   FPredicting = false;
+  // The host's sides are not this machine's players: the name entry's end
+  // must not offer the host's score to this table.
+  delete Game->PlayerOne;
+  Game->PlayerOne = nullptr;
+  delete Game->PlayerTwo;
+  Game->PlayerTwo = nullptr;
   // This machine's own high-score table takes the joining player's score.
   if (human && Game->HighScores->Rank(score) != -1) {
     Game->EntryName.clear();
