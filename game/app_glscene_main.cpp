@@ -91,6 +91,11 @@ void ZAGLScene::Init() {
   lent.Stencil = Stencil;
 }
 
+void ZAGLScene::ViewportChanged() {
+  RenderToTexture->CreateTarget(ScreenTexture);
+  Blur->Resize();
+}
+
 void ZAGLScene::Render() {
   GL_2DSystem* system = GLMain->System2D;
   const ZAGame* game = App->Game;
@@ -180,18 +185,13 @@ void ZAGLScene::RenderPause() {
 
 void ZAGLScene::GlowText(int32_t align, std::string_view text, float x, float y, float size) {
   GL_2DSystem* system = GLMain->System2D;
+  // The halo flickers: a new brightness between 0.4 and 1 every frame.
   const float t = Engine->Math->Random->RandomFloat(0.0f, 1.0f);
   const float grey = (1 - t) * 0.4f + t;
-  const TColor3 halo{grey, grey, grey};
   ZRFont* font = system->Font->FindFont(FontName);
   if (font == nullptr) return;
+  Glow->DrawHalo(font, align, text, x, y, size, grey);
   font->SetStyle(ZRFont::StyleAdditive);
-  for (int32_t i = -3; i <= 3; ++i) {
-    for (int32_t j = -1; j <= 1; ++j) {
-      system->Font->DrawText(font, align, x + static_cast<float>(i) * 2.9f, y + static_cast<float>(j) * 2.9f, halo,
-                             0.07f, size, text);
-    }
-  }
   system->Font->DrawText(font, align, x, y, White, 1.0f, size, text);
   font->SetStyle(ZRFont::StyleAverage);
 }
@@ -207,13 +207,14 @@ TVector2 ZAGLScene::ScreenTexCoordScale() const {
 void ZAGLScene::DrawScreenQuad() {
   const TVector2 scale = ScreenTexCoordScale();
   GLTextureEngine* textures = GLMain->TextureEngine;
+  const float bottom = GLMain->System2D->Height;
   glBegin(GL_QUADS);
   textures->MultiTexCoord2(0, 0, 0);
   textures->MultiTexCoord2(1, 0, 0);
-  glVertex2f(0, 480);
+  glVertex2f(0, bottom);
   textures->MultiTexCoord2(0, scale.x, 0);
   textures->MultiTexCoord2(1, 1, 0);
-  glVertex2f(640, 480);
+  glVertex2f(640, bottom);
   textures->MultiTexCoord2(0, scale.x, scale.y);
   textures->MultiTexCoord2(1, 1, 1);
   glVertex2f(640, 0);

@@ -94,7 +94,7 @@ TEST_F(AppInputSound, ANameTypedThroughSDLTextInputKeepsItsLetters) {
   env.WriteFile("data/.keep", "");
   Start("");
   SdlWindow window;
-  window.SetHandlers({nullptr, [](char key) { App->KeyPress(key); }});
+  window.SetHandlers({nullptr, [](char key) { App->KeyPress(key); }, nullptr, nullptr});
   ZAGame* game = App->Game;
   game->Start(true);
   game->PlayerOne->Join();
