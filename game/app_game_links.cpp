@@ -18,13 +18,21 @@ bool IsDown(std::string_view name, std::string_view group) {
   return InputMain != nullptr && InputMain->IsDown(name, group);
 }
 
+namespace {
+bool PressesHidden = false;
+}  // namespace
+
 bool IsPressed(std::string_view name, std::string_view group) {
-  return InputMain != nullptr && InputMain->IsPressed(name, group);
+  return !PressesHidden && InputMain != nullptr && InputMain->IsPressed(name, group);
 }
 
 bool IsRepeated(std::string_view name, std::string_view group) {
-  return InputMain != nullptr && InputMain->IsRepeated(name, group);
+  return !PressesHidden && InputMain != nullptr && InputMain->IsRepeated(name, group);
 }
+
+void HidePresses(bool hidden) { PressesHidden = hidden; }
+
+bool AnyPressed() { return InputMain != nullptr && InputMain->AnyPressed(); }
 
 bool HasJoystick(int32_t joypad) {
   return InputMain != nullptr && joypad >= 1 && joypad - 1 <= InputMain->LastJoystick &&
@@ -92,6 +100,10 @@ void RaiseBlur(float strength) {
 
 void SetSpinTurn(float spin) {
   if (App != nullptr && App->Scene != nullptr) App->Scene->Board->SetSpinTurn(spin);
+}
+
+void MoveBackground() {
+  if (App != nullptr && App->Scene != nullptr) App->Scene->Board->MoveMonkeyField();
 }
 
 TASceneLoans& Loans() {

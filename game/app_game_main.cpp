@@ -205,6 +205,31 @@ void ZAGame::UpdateParticles() {
 
 void ZAGame::Update() {
   ZOKTimer* timer = Engine->Timer;
+  // The steps see the step's length as the frame time; everything after the
+  // rules sees the frame as it was measured.
+  struct TFrameRestore {
+    ZOKTimer* Timer;
+    float Delta;
+    ~TFrameRestore() {
+      Timer->Delta = Delta;
+      Timer->SetSpeed(1.0f);
+      ZAGLinks::HidePresses(false);
+    }
+  } restore{timer, timer->Delta};
+  int32_t steps = StepClock.AddFrame(timer->Delta);
+  if (steps == 0 && ZAGLinks::AnyPressed()) {
+    StepClock.TakeEarlyStep();
+    steps = 1;
+  }
+  for (int32_t i = 0; i < steps; ++i) {
+    ZAGLinks::HidePresses(i > 0);
+    timer->Delta = ZAGStepClock::StepSeconds;
+    Step();
+  }
+}
+
+void ZAGame::Step() {
+  ZOKTimer* timer = Engine->Timer;
   timer->SetSpeed(1.0f);
   if (State > StateServe || !Paused) {
     StateTime += timer->GameDelta();
@@ -231,6 +256,11 @@ void ZAGame::Update() {
       break;
   }
   timer->SetSpeed(1.0f);
+  // The drifting background behind a match moves with the rules' steps, so
+  // that it turns with the ball's spin at the same rate at any frame rate.
+  if (State == StatePlay || State == StateServe) {
+    ZAGLinks::MoveBackground();
+  }
   MusicStep();
 }
 

@@ -8,6 +8,7 @@
 // A match has no score limit: it goes on until a player quits it. Each side is
 // played by a human or by the computer, which holds every side no human plays.
 
+#include "app_game_stepclock.h"
 #include "zok_object.h"
 
 #include <cstdint>
@@ -44,7 +45,12 @@ public:
 
   // Loads the high-score table, then opens a match at once or the menu.
   void Start(bool startMatch);
+  // One frame: runs as many fixed steps of the rules as the frame's time
+  // asks for. A key pressed in the frame is seen by its first step only.
   void Update();
+  // One fixed step of the rules: the state's step, the power-up count-downs,
+  // the entities, the particles and the music.
+  void Step();
   // Characters typed into the window: the name entry's text.
   void KeyPress(char key);
   void SetState(int32_t state);
@@ -96,6 +102,7 @@ public:
   ZRList* Entities = nullptr;
   ZRList* Particles = nullptr;
   ZAGHighScore* HighScores = nullptr;
+  ZAGStepClock StepClock;
 
 private:
   void MatchStep();
