@@ -1,5 +1,7 @@
 #include "sdl_window.h"
 
+#include "text_cp1252.h"
+
 #include <stdexcept>
 
 SdlWindow::SdlWindow() {
@@ -86,34 +88,6 @@ void SdlWindow::WaitEvents(int timeoutMs) {
   }
 }
 
-namespace {
-// Typed text arrives as UTF-8; the game's characters are single bytes
-// (Latin-1), so code points above 255 are dropped.
-void ForEachLatin1(const char* utf8, const std::function<void(char)>& emit) {
-  const auto* p = reinterpret_cast<const unsigned char*>(utf8);
-  while (*p != 0) {
-    uint32_t code = *p;
-    int extra = 0;
-    if (code >= 0xF0) {
-      code &= 0x07;
-      extra = 3;
-    } else if (code >= 0xE0) {
-      code &= 0x0F;
-      extra = 2;
-    } else if (code >= 0xC0) {
-      code &= 0x1F;
-      extra = 1;
-    }
-    ++p;
-    for (int i = 0; i < extra && (*p & 0xC0) == 0x80; ++i, ++p) {
-      code = (code << 6) | (*p & 0x3F);
-    }
-    if (code >= 32 && code < 256 && code != 127) {
-      emit(static_cast<char>(code));
-    }
-  }
-}
-}  // namespace
 
 void SdlWindow::Dispatch(const SDL_Event& event) {
   switch (event.type) {
@@ -123,7 +97,13 @@ void SdlWindow::Dispatch(const SDL_Event& event) {
       if (FHandlers.CloseQuery) FHandlers.CloseQuery();
       break;
     case SDL_TEXTINPUT:
-      if (FHandlers.KeyPress) ForEachLatin1(event.text.text, FHandlers.KeyPress);
+      // Typed text arrives as UTF-8; the characters the game font holds
+      // become its single bytes, the others are dropped.
+      if (FHandlers.KeyPress) {
+        for (const char key : CP1252::FromUTF8(event.text.text)) {
+          FHandlers.KeyPress(key);
+        }
+      }
       break;
     case SDL_KEYDOWN:
       if (FHandlers.KeyPress) {

@@ -1,9 +1,13 @@
 #include "config_form.h"
 
+#include "config_keyedit.h"
 #include "config_keys.h"
+#include "config_pads.h"
 #include "ini_file.h"
+#include "text_cp1252.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -16,10 +20,12 @@
 #include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <QValidator>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -27,10 +33,57 @@ constexpr int kClientWidth = 368;
 constexpr int kClientHeight = 512;
 constexpr int kNumberBoxWidth = 72;
 
-// Texts of the file are single-byte strings, as the game reads them; Latin-1
-// maps every byte to one character and back, so no text is altered by a save.
-QString FromFile(const std::string& text) { return QString::fromLatin1(text.data(), qsizetype(text.size())); }
-std::string ToFile(const QString& text) { return text.toLatin1().toStdString(); }
+// Texts of the file are single-byte strings in the game font's character
+// set; every byte is one character and maps back to itself, so no text is
+// altered by a save.
+QString FromFile(const std::string& text) {
+  QString shown;
+  for (const char byte : text) {
+    shown += QChar(static_cast<char16_t>(CP1252::ToCodePoint(static_cast<unsigned char>(byte))));
+  }
+  return shown;
+}
+
+// The first character of text the file cannot hold, or nothing.
+std::optional<char32_t> Unstorable(const QString& text) {
+  for (const char32_t code : text.toUcs4()) {
+    if (!CP1252::FromCodePoint(code)) {
+      return code;
+    }
+  }
+  return std::nullopt;
+}
+
+// The bytes of text; only called for texts Unstorable has passed or for
+// numbers, where an unstorable character makes the text no number.
+std::string ToFile(const QString& text) {
+  std::string bytes;
+  for (const char32_t code : text.toUcs4()) {
+    bytes += static_cast<char>(CP1252::FromCodePoint(code).value_or(0x7F));
+  }
+  return bytes;
+}
+
+QString Refusal(char32_t code) {
+  return QStringLiteral("\"") + QString::fromUcs4(&code, 1) +
+         QStringLiteral("\" cannot be stored: tolvo.ini holds only the characters of the game's font "
+                        "(Windows-1252).");
+}
+
+// Lets only characters into a text box that the file can hold; it keeps the
+// first refused one for the message.
+class TTextValidator : public QValidator {
+public:
+  using QValidator::QValidator;
+  State validate(QString& input, int& /*pos*/) const override {
+    if (const auto code = Unstorable(input)) {
+      Refused = *code;
+      return Invalid;
+    }
+    return Acceptable;
+  }
+  mutable char32_t Refused = 0;
+};
 
 bool BoxesAllowed() {
   const char* setting = std::getenv("TOLVO_ERROR_BOXES");
@@ -130,11 +183,25 @@ void TFormMain::BuildControls() {
       label->setObjectName(QString::fromLatin1(key.LabelName));
     }
     QWidget* control = nullptr;
+    QWidget* beside = key.Note[0] != '\0' ? new QLabel(QString::fromLatin1(key.Note)) : nullptr;
     if (key.Kind == TKeyKind::Flag) {
       control = new QCheckBox();
+    } else if (ConfigValues::IsKeyField(key)) {
+      auto* name = new QLabel();
+      name->setObjectName(QString::fromLatin1(key.Control) + QStringLiteral("Name"));
+      auto* edit = new TKeyEdit(name);
+      edit->setFixedWidth(kNumberBoxWidth);
+      edit->setToolTip(QStringLiteral("Click here or press Enter, then press the key."));
+      control = edit;
+      beside = name;
     } else {
       auto* edit = new QLineEdit();
-      if (key.Kind != TKeyKind::Text) {
+      if (key.Kind == TKeyKind::Text) {
+        auto* validator = new TTextValidator(edit);
+        edit->setValidator(validator);
+        connect(edit, &QLineEdit::inputRejected, this, [this, validator] { ShowMessage(Refusal(validator->Refused)); });
+        connect(edit, &QLineEdit::textEdited, this, [this] { ShowMessage(QString()); });
+      } else {
         edit->setFixedWidth(kNumberBoxWidth);
       }
       control = edit;
@@ -151,10 +218,13 @@ void TFormMain::BuildControls() {
       }
     } else {
       grid->addWidget(label, row, 0);
-      grid->addWidget(control, row, 1, 1, key.Note[0] != '\0' ? 1 : 2);
-      if (key.Note[0] != '\0') {
-        grid->addWidget(new QLabel(QString::fromLatin1(key.Note)), row, 2);
+      grid->addWidget(control, row, 1, 1, beside != nullptr ? 1 : 2);
+      if (beside != nullptr) {
+        grid->addWidget(beside, row, 2);
       }
+    }
+    if (ConfigValues::IsJoypadField(key)) {
+      AddPadList(grid, static_cast<QLineEdit*>(control));
     }
     FControls.push_back(control);
   }
@@ -167,6 +237,13 @@ void TFormMain::BuildControls() {
     FLMotionBlurRAM->setObjectName(QStringLiteral("LMotionBlurRAM"));
     FLMotionBlurRAM->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   }
+
+  FLMessage = new QLabel(this);
+  FLMessage->setObjectName(QStringLiteral("LMessage"));
+  FLMessage->setWordWrap(true);
+  FLMessage->setStyleSheet(QStringLiteral("color: #b00000"));
+  FLMessage->hide();
+  formLayout->addWidget(FLMessage);
 
   auto* button = new QPushButton(QStringLiteral("Save and Quit"), this);
   button->setObjectName(QStringLiteral("BtnSaveAndQuit"));
@@ -189,6 +266,39 @@ void TFormMain::BuildControls() {
     connect(box, &QCheckBox::toggled, this, [this] { CBFullScreenClick(); });
   }
   connect(button, &QPushButton::clicked, this, [this] { BtnSaveAndQuitClick(); });
+}
+
+void TFormMain::AddPadList(QGridLayout* grid, QLineEdit* edit) {
+  if (!FPadsListed) {
+    const size_t slash = FSettingsPath.find_last_of('/');
+    FPads = ConfigPads::ConnectedPads(slash == std::string::npos ? "" : FSettingsPath.substr(0, slash + 1));
+    FPadsListed = true;
+  }
+  auto* list = new QComboBox();
+  list->setObjectName(edit->objectName() + QStringLiteral("List"));
+  list->addItem(QStringLiteral("0 = Keyboard"), 0);
+  for (size_t i = 0; i < FPads.size(); ++i) {
+    list->addItem(QString::number(i + 1) + QStringLiteral(" = ") + QString::fromUtf8(FPads[i].c_str()),
+                  static_cast<int>(i + 1));
+  }
+  if (FPads.empty()) {
+    list->setToolTip(QStringLiteral("No joypad is connected now."));
+  }
+  grid->addWidget(list, grid->rowCount(), 1, 1, 2);
+  // The list follows the number in the box and sets it when a pad is chosen;
+  // a number of a pad not connected now selects nothing.
+  connect(list, &QComboBox::activated, edit, [list, edit](int index) { edit->setText(list->itemData(index).toString()); });
+  auto follow = [list, edit] {
+    const auto number = ConfigValues::WholeNumber(edit->text().toLatin1().toStdString());
+    list->setCurrentIndex(number ? list->findData(*number) : -1);
+  };
+  connect(edit, &QLineEdit::textChanged, list, follow);
+  follow();
+}
+
+void TFormMain::ShowMessage(const QString& text) {
+  FLMessage->setText(text);
+  FLMessage->setVisible(!text.isEmpty());
 }
 
 QWidget* TFormMain::ControlOf(const TConfigKey& key) const {
@@ -235,6 +345,18 @@ void TFormMain::CBFullScreenClick() {
 }
 
 bool TFormMain::Save() {
+  // A text the file cannot hold is not written with stand-ins; the user is
+  // told which box holds it and nothing is saved.
+  for (const TConfigKey& key : ConfigKeys()) {
+    if (key.Kind != TKeyKind::Text) {
+      continue;
+    }
+    if (const auto code = Unstorable(static_cast<const QLineEdit*>(ControlOf(key))->text())) {
+      ShowError(QStringLiteral("The settings were not saved.\n\n") + QString::fromLatin1(key.Caption) +
+                QStringLiteral(" ") + Refusal(*code));
+      return false;
+    }
+  }
   // Read the file again so that keys Config does not know stay as they are.
   IniFile file;
   file.LoadFromFile(FSettingsPath);

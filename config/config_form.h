@@ -11,6 +11,7 @@
 #include <vector>
 
 class QCheckBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QTabWidget;
@@ -42,6 +43,10 @@ public:
 
 private:
   void BuildControls();
+  // Below a Joypad box: the pads connected now by name, choosing one sets the box.
+  void AddPadList(QGridLayout* grid, QLineEdit* edit);
+  // A line under the pages; empty hides it.
+  void ShowMessage(const QString& text);
   QWidget* ControlOf(const TConfigKey& key) const;
   void ShowError(const QString& text);
 
@@ -59,4 +64,7 @@ private:
   QLabel* FLHz = nullptr;
   QLabel* FLStoredFrames = nullptr;
   QLabel* FLMotionBlurRAM = nullptr;
+  QLabel* FLMessage = nullptr;
+  std::vector<std::string> FPads;
+  bool FPadsListed = false;
 };

@@ -1,9 +1,11 @@
 #include "config_keys.h"
 
 #include "ini_file.h"
+#include "text_decimal.h"
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -112,6 +114,20 @@ std::span<const TConfigKey> ConfigKeys() { return kKeys; }
 
 namespace ConfigValues {
 
+bool IsKeyField(const TConfigKey& key) {
+  if (key.Kind != TKeyKind::Int) {
+    return false;
+  }
+  for (const char* name : {"KeyUp", "KeyDown", "Accept", "Cancel"}) {
+    if (std::strcmp(key.Key, name) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool IsJoypadField(const TConfigKey& key) { return key.Kind == TKeyKind::Int && std::strcmp(key.Key, "Joypad") == 0; }
+
 std::optional<int32_t> WholeNumber(std::string_view text) {
   text = TrimBlanks(text);
   bool negative = false;
@@ -141,23 +157,13 @@ std::optional<int32_t> WholeNumber(std::string_view text) {
 }
 
 std::optional<double> RealNumber(std::string_view text) {
-  text = TrimBlanks(text);
-  bool negative = false;
-  if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
-    negative = text[0] == '-';
-    text.remove_prefix(1);
-  }
-  // Digits, "." and an exponent only: no "inf", "nan", hexadecimal or commas.
-  if (text.empty() || text.find_first_not_of("0123456789.eE+-") != std::string_view::npos) {
+  // The game's own grammar, so that Config accepts exactly what the game
+  // reads ("--5" is no number to either); blanks of any kind around it.
+  const std::optional<double> value = ParseDecimal(TrimBlanks(text), '.');
+  if (!value || !std::isfinite(*value)) {
     return std::nullopt;
   }
-  double value = 0;
-  const auto [end, error] =
-      std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
-  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
-    return std::nullopt;
-  }
-  return negative ? -value : value;
+  return value;
 }
 
 std::string FormatReal(double value) {

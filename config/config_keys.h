@@ -33,11 +33,20 @@ struct TConfigKey {
 std::span<const TConfigKey> ConfigKeys();
 
 namespace ConfigValues {
+// Keys that hold an input code (a key's DirectInput code, or a mouse or
+// joypad code): Config lets the user press the key.
+bool IsKeyField(const TConfigKey& key);
+// Keys that hold a joypad number (0 = keyboard).
+bool IsJoypadField(const TConfigKey& key);
+}  // namespace ConfigValues
+
+namespace ConfigValues {
 
 // A whole number in 32 bits: decimal, or hexadecimal after "0x"; blanks
 // around it are allowed. Anything else is not a number.
 std::optional<int32_t> WholeNumber(std::string_view text);
-// A finite decimal number with "." as separator and an optional exponent.
+// A finite decimal number with "." as separator and an optional exponent, by
+// the grammar the game reads settings with.
 std::optional<double> RealNumber(std::string_view text);
 // Fixed notation with two decimals and ".", e.g. "0.60", "300.00".
 std::string FormatReal(double value);

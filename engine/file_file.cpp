@@ -4,8 +4,12 @@
 #include "zok_main.h"
 #include "zok_script.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 std::string HostPath(const std::string& path) {
   std::string host = path;
@@ -15,6 +19,18 @@ std::string HostPath(const std::string& path) {
     }
   }
   return host;
+}
+
+void SyncFolderOf(const std::string& hostPath) {
+  std::string folder = std::filesystem::path(hostPath).parent_path().string();
+  if (folder.empty()) folder = ".";
+  const int handle = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (handle < 0) throw EZKFileError("Cannot open folder \"" + folder + "\": " + std::strerror(errno));
+  // Some file systems cannot sync a folder (EINVAL); their entries are as safe as they get.
+  const bool failed = ::fsync(handle) != 0 && errno != EINVAL;
+  const int error = errno;
+  ::close(handle);
+  if (failed) throw EZKFileError("Cannot sync folder \"" + folder + "\": " + std::strerror(error));
 }
 
 ZOKFile::ZOKFile(ZOKObject* owner) : ZOKObject(owner, "ZOK File") {}
@@ -112,6 +128,14 @@ void ZOKFile::WriteBlock(const void* buffer, size_t count) {
   }
   errno = 0;
   if (std::fwrite(buffer, 1, count, Handle()) != count) {
+    Fail("Cannot write to");
+  }
+}
+
+void ZOKFile::Sync() {
+  std::FILE* f = Handle();
+  errno = 0;
+  if (std::fflush(f) != 0 || ::fsync(fileno(f)) != 0) {
     Fail("Cannot write to");
   }
 }

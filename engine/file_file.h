@@ -53,6 +53,8 @@ public:
   void WriteString(const std::string& s);
   void WriteInt(int32_t v);
   void WriteBlock(const void* buffer, size_t count);
+  // Hands everything written so far to the disk and waits until it is there.
+  void Sync();
 
   std::string ReadLine();
   void WriteLine(const std::string& s);
@@ -76,3 +78,7 @@ private:
 
 // Maps a name as the system writes it ("textures\objects\ball") to the host's form.
 std::string HostPath(const std::string& path);
+// Waits until the folder that holds the file at path (host form) has its
+// entries on the disk, so that a file just made or renamed there survives a
+// power cut. Raises EZKFileError when the disk fails.
+void SyncFolderOf(const std::string& hostPath);

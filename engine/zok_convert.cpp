@@ -1,5 +1,6 @@
 #include "zok_convert.h"
 
+#include "text_decimal.h"
 #include "zok_console.h"
 #include "zok_main.h"
 #include "zok_math.h"
@@ -75,52 +76,9 @@ int64_t ZOKConvert::StrToInt(const std::string& s) {
 }
 
 bool ZOKConvert::TryStrToDouble(const std::string& text, double& value) {
-  const std::string s = Cut(text);
-  size_t begin = 0, end = s.size();
-  while (begin < end && s[begin] == ' ') ++begin;
-  while (end > begin && s[end - 1] == ' ') --end;
-  // Validate the grammar ourselves: sign, digits, optional separator and
-  // fraction, optional exponent; nothing else (no "inf", no hex, no commas).
-  std::string canonical;
-  size_t i = begin;
-  if (i < end && (s[i] == '+' || s[i] == '-')) {
-    if (s[i] == '-') canonical += '-';
-    ++i;
-  }
-  size_t digits = 0;
-  while (i < end && s[i] >= '0' && s[i] <= '9') {
-    canonical += s[i++];
-    ++digits;
-  }
-  if (i < end && s[i] == DecimalSeparator()) {
-    canonical += '.';
-    ++i;
-    while (i < end && s[i] >= '0' && s[i] <= '9') {
-      canonical += s[i++];
-      ++digits;
-    }
-  }
-  if (digits == 0) return false;
-  if (i < end && (s[i] == 'e' || s[i] == 'E')) {
-    canonical += 'e';
-    ++i;
-    if (i < end && (s[i] == '+' || s[i] == '-')) canonical += s[i++];
-    size_t expDigits = 0;
-    while (i < end && s[i] >= '0' && s[i] <= '9') {
-      canonical += s[i++];
-      ++expDigits;
-    }
-    if (expDigits == 0) return false;
-  }
-  if (i != end) return false;
-  double v = 0;
-  const auto result = std::from_chars(canonical.data(), canonical.data() + canonical.size(), v);
-  if (result.ec == std::errc::invalid_argument) return false;
-  if (result.ec == std::errc::result_out_of_range) {
-    v = canonical.find("e-") != std::string::npos ? 0.0 : HUGE_VAL;
-    if (canonical[0] == '-') v = -v;
-  }
-  value = v;
+  const std::optional<double> parsed = ParseDecimal(Cut(text), DecimalSeparator());
+  if (!parsed) return false;
+  value = *parsed;
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "app_game_highscore.h"
 
 #include "file_file.h"
+#include "zok_console.h"
 #include "zok_file.h"
 #include "zok_main.h"
 
@@ -75,6 +76,7 @@ void ZAGHighScore::Reset() {
 
 void ZAGHighScore::Load() {
   const std::string path = Path();
+  RemoveUnfinishedSave();
   if (!Engine->FileSystem->Exists(path, false)) {
     Reset();
     // A table that could not be written stays in memory as it is.
@@ -100,6 +102,20 @@ void ZAGHighScore::Load() {
   Unreadable = false;
 }
 
+void ZAGHighScore::RemoveUnfinishedSave() {
+  // A save replaces the table only by renaming its finished temporary file,
+  // so a temporary file still there is one whose save was cut short: the
+  // table beside it is whole, the temporary file is not to be trusted.
+  const std::string temporary = HostPath(Path() + ".tmp");
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(temporary, error)) {
+    return;
+  }
+  if (std::filesystem::remove(temporary, error)) {
+    Engine->Console->Log("High score table: removed the unfinished save \"" + Path() + ".tmp\"");
+  }
+}
+
 bool ZAGHighScore::Save() {
   const std::string path = Path();
   const std::string temporary = path + ".tmp";
@@ -111,17 +127,24 @@ bool ZAGHighScore::Save() {
         file->WriteString(entry.Name);
         file->WriteInt(entry.Score);
       }
+      // The new table is on the disk before any name points at it.
+      file->Sync();
     }
-    // Closing flushes; a short file means the disk refused part of it.
+    // A short file means the disk refused part of it.
     std::error_code error;
     const uintmax_t size = std::filesystem::file_size(HostPath(temporary), error);
     if (error || size != FileSize(Entries)) {
       throw EZKFileError("Cannot write to \"" + temporary + "\"");
     }
+    // The temporary file's entry is durable before it replaces the table, and
+    // the replacement is durable before the save counts as done: after a power
+    // cut the folder holds either the old table or the new one.
+    SyncFolderOf(HostPath(temporary));
     std::filesystem::rename(HostPath(temporary), HostPath(path), error);
     if (error) {
       throw EZKFileError("Cannot replace \"" + path + "\": " + error.message());
     }
+    SyncFolderOf(HostPath(path));
   } catch (const EZKFileError& error) {
     if (std::filesystem::is_regular_file(HostPath(temporary), ignored)) {
       std::filesystem::remove(HostPath(temporary), ignored);

@@ -5,8 +5,10 @@
 // little-endian.
 //
 // The table is written after every insert and again at shutdown, always to a
-// temporary file in the same folder that then replaces the old one, so a
-// crash or a full disk never leaves a half-written table behind. A file that
+// temporary file in the same folder that is synced to the disk and then
+// replaces the old one, so a crash, a power cut or a full disk never leaves a
+// half-written table behind; a temporary file left by a killed save is
+// removed when the table is next loaded. A file that
 // cannot be read in full gives the default table and a report, and is left
 // untouched until a new entry is made; a folder that cannot be written is
 // reported and the game goes on.
@@ -50,4 +52,6 @@ public:
 
 private:
   void Place(const std::string& name, int32_t score);
+  // Deletes the temporary file of a save that was killed before it finished.
+  void RemoveUnfinishedSave();
 };

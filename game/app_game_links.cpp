@@ -10,7 +10,6 @@
 #include "resource_sound.h"
 #include "sound_main.h"
 
-#include <limits>
 
 namespace ZAGLinks {
 
@@ -51,26 +50,21 @@ void PlaySound(std::string_view name) {
   }
 }
 
-float PlayMusic(std::string_view name) {
-  constexpr float Endless = std::numeric_limits<float>::infinity();
+uint32_t PlayMusic(std::string_view name) {
   if (SoundMain == nullptr) {
-    return Endless;
+    return 0;
   }
   ZRSound* music = SoundMain->FindSound(name);
-  SoundMain->PlayByName(name);
+  if (music == nullptr) {
+    return 0;
+  }
+  const uint32_t channel = SoundMain->PlayLooped(music, 1.0f, 1.0f);
   TSampleInfo info;
-  if (music == nullptr || !SoundMain->SampleGetInfo(music->Sample, info)) {
-    return Endless;
+  if (SoundMain->SampleGetInfo(music->Sample, info)) {
+    info.Volume = 50;
+    SoundMain->SampleSetInfo(music->Sample, info);
   }
-  info.Volume = 50;
-  SoundMain->SampleSetInfo(music->Sample, info);
-  // The playing time is the number of sample frames over the rate; the
-  // device holds 16-bit samples for every channel.
-  const uint32_t frameBytes = 2 * (info.Channels > 0 ? info.Channels : 1);
-  if (info.Freq == 0) {
-    return Endless;
-  }
-  return static_cast<float>(info.Length / frameBytes) / static_cast<float>(info.Freq);
+  return channel;
 }
 
 // Without a scene (headless rules) a goal and a serve are still heard.

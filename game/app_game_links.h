@@ -52,10 +52,11 @@ float JoystickAxisY(int32_t joypad);
 bool JoystickButtonDown(int32_t joypad, int32_t button);
 
 void PlaySound(std::string_view name);
-// Starts a piece of music at half volume and answers how many seconds it
-// plays; an endless time when there is no music to play, so that a missing
-// file is tried once only.
-float PlayMusic(std::string_view name);
+// Starts a piece of music as the sound list plays any sound (full volume,
+// from its start), but looping on the sound device, so that it joins itself
+// without a gap whatever the frame rate; its sample's default volume is set
+// to 50. Returns the channel, 0 when there is no music to play.
+uint32_t PlayMusic(std::string_view name);
 
 void FlashScore(uint32_t kind);
 void FlashNewBall();

@@ -537,9 +537,8 @@ void ZAGame::MusicStep() {
   if (!App->Ini->BackgroundMusic) {
     return;
   }
-  MusicTime += Engine->Timer->GameDelta();
-  if (MusicTime > MusicLength) {
-    MusicTime = 0.0f;
-    MusicLength = ZAGLinks::PlayMusic("sounds\\hydrotopos");
+  if (!MusicStarted) {
+    MusicStarted = true;
+    MusicChannel = ZAGLinks::PlayMusic("sounds\\hydrotopos");
   }
 }

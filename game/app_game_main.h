@@ -97,8 +97,10 @@ public:
   float SlowMotionTime = 0.0f;
   int32_t CrystalsToGrow = 0;
   float ConcaveTime = 0.0f;
-  float MusicTime = 0.0f;
-  float MusicLength = -1.0f;
+  // The music is started once, on the first frame, and loops on the sound
+  // device from then on; a missing file is not tried again.
+  bool MusicStarted = false;
+  uint32_t MusicChannel = 0;
   ZRList* Entities = nullptr;
   ZRList* Particles = nullptr;
   ZAGHighScore* HighScores = nullptr;

@@ -210,7 +210,7 @@ void GLTextureEngine::LoadTextureFile(const std::string& path, ZRTexture* textur
     int32_t width = 0;
     int32_t height = 0;
     std::string error;
-    if (!SdlBitmap::ReadBMP(HostPath(filePath), ZRImage::MaxSide, pixels, width, height, error)) {
+    if (!SdlBitmap::ReadBMP(HostPath(filePath), pixels, width, height, error)) {
       Engine->Error("ZR_IMAGE", "Could not read image file \"" + filePath + "\": " + error);
       return;
     }

@@ -63,6 +63,7 @@ void ZRFont::ReadDescription(const std::string& path) {
   }
   delete file;
   const size_t count = lines.size();
+  int32_t widthRows = 0;
   size_t i = 0;
   while (i < count) {
     // The line after the style header is tested against the width header
@@ -82,9 +83,14 @@ void ZRFont::ReadDescription(const std::string& path) {
         ++i;
         if (row < Rows) ReadWidthRow(row, lines[i]);
         ++row;
+        ++widthRows;
       }
     }
     ++i;
+  }
+  // Without widths every glyph is zero wide and the font writes nothing.
+  if (widthRows == 0) {
+    Engine->Error("ZK_FILE", "The font description \"" + path + "\" holds no character widths");
   }
 }
 

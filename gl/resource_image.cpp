@@ -1,5 +1,6 @@
 #include "resource_image.h"
 
+#include "picture_budget.h"
 #include "sdl_bitmap.h"
 #include "zok_console.h"
 #include "zok_file.h"
@@ -20,9 +21,19 @@ namespace {
 
 const char* const KindName = "RESOURCE IMAGE";
 
-bool SizeAllowed(int64_t width, int64_t height) {
-  return width >= 0 && height >= 0 && width <= ZRImage::MaxSide && height <= ZRImage::MaxSide;
+// Bytes of a picture file; 0 when it cannot be told.
+uint64_t FileBytes(const std::string& path) {
+  std::error_code error;
+  const uintmax_t size = std::filesystem::file_size(HostPath(path), error);
+  return error ? 0 : static_cast<uint64_t>(size);
 }
+
+// Every 8 x 8 block of a JPEG picture costs at least one bit of the file
+// (progressive files included: their first scan codes every block).
+constexpr uint64_t JpegPixelsPerByte = 8 * 64;
+// Deflate expands one byte into at most 1032, and a PNG pixel takes at least
+// one of the expanded bytes.
+constexpr uint64_t PngPixelsPerByte = 1032;
 
 }  // namespace
 
@@ -62,6 +73,7 @@ void JpegEmitMessage(j_common_ptr info, int level) {
 }
 
 struct TJpegResult {
+  uint64_t FileBytes = 0;
   int32_t Width = 0;
   int32_t Height = 0;
   std::vector<uint8_t>* Pixels = nullptr;  // RGB rows, top to bottom
@@ -82,9 +94,14 @@ bool DecodeJpeg(std::FILE* file, TJpegResult* result, TJpegError* error) {
   }
   jpeg_create_decompress(&info);
   jpeg_stdio_src(&info, file);
+  // The decoder's own working memory stays within the budget too (a
+  // progressive picture keeps all its coefficients).
+  info.mem->max_memory_to_use = static_cast<long>(PictureBudget::MaxPixels * 8);
   jpeg_read_header(&info, TRUE);
-  if (!SizeAllowed(info.image_width, info.image_height)) {
-    std::snprintf(error->Message, sizeof(error->Message), "picture too large");
+  const std::string refusal =
+      PictureBudget::Refusal(info.image_width, info.image_height, result->FileBytes, JpegPixelsPerByte);
+  if (!refusal.empty()) {
+    std::snprintf(error->Message, sizeof(error->Message), "%s", refusal.c_str());
     jpeg_destroy_decompress(&info);
     return false;
   }
@@ -165,7 +182,7 @@ bool ZRImage::LoadBMP(const std::string& path) {
   std::string error;
   int32_t width = 0;
   int32_t height = 0;
-  if (!SdlBitmap::ReadBMP(HostPath(path), MaxSide, Bitmap, width, height, error)) {
+  if (!SdlBitmap::ReadBMP(HostPath(path), Bitmap, width, height, error)) {
     Bitmap.clear();
     ReportBadFile(path, error);
     return false;
@@ -184,6 +201,7 @@ bool ZRImage::LoadJPEG(const std::string& path) {
     return false;
   }
   TJpegResult result;
+  result.FileBytes = FileBytes(path);
   result.Pixels = &Bitmap;
   TJpegError error;
   if (!DecodeJpeg(file.get(), &result, &error)) {
@@ -228,9 +246,13 @@ bool ZRImage::LoadTGA(const std::string& path) {
     }
     const size_t bytesPerPixel = depth / 8u;
     const size_t size = bytesPerPixel * width * height;
-    std::error_code sizeError;
-    const auto fileSize = std::filesystem::file_size(HostPath(path), sizeError);
-    if (sizeError || fileSize < 18 || fileSize - 18 < size) {
+    const std::string refusal = PictureBudget::Refusal(width, height, 0, 0);
+    if (!refusal.empty()) {
+      ReportBadFile(path, refusal);
+      return false;
+    }
+    const uint64_t fileSize = FileBytes(path);
+    if (fileSize < 18 || fileSize - 18 < size) {
       ReportBadFile(path, "file ends before the picture does");
       return false;
     }
@@ -264,7 +286,7 @@ bool ZRImage::LoadPNG(const std::string& path) {
     RawHeight = 0;
     if (decoderFailed) {
       // The reader's failure leaves a loaded image without pixels.
-      Engine->Error("ZR_IMAGE", "Error in DLL function \"imgload_LoadPNG\"!");
+      Engine->Error("ZR_IMAGE", "Error in DLL function \"imgload_LoadPNG\"! File \"" + path + "\": " + reason);
       Loaded = true;
     } else {
       ReportBadFile(path, reason);
@@ -272,7 +294,8 @@ bool ZRImage::LoadPNG(const std::string& path) {
     return false;
   };
   if (png_image_begin_read_from_file(&image, HostPath(path).c_str()) == 0) return fail(true, image.message);
-  if (!SizeAllowed(image.width, image.height)) return fail(true, "picture too large");
+  const std::string refusal = PictureBudget::Refusal(image.width, image.height, FileBytes(path), PngPixelsPerByte);
+  if (!refusal.empty()) return fail(true, refusal);
   // Keep the file's own channels; palettes expand to colour, 16-bit samples
   // reduce to 8 bits.
   image.format &= ~(PNG_FORMAT_FLAG_COLORMAP | PNG_FORMAT_FLAG_LINEAR);

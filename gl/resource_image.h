@@ -16,9 +16,6 @@ public:
   static constexpr int32_t PixelRGB = 0;
   static constexpr int32_t PixelRGBA = 1;
   static constexpr int32_t PixelAlpha = 2;
-  // No side of a picture file may exceed this; larger headers are refused
-  // before anything is allocated.
-  static constexpr int32_t MaxSide = 16384;
 
   explicit ZRImage(ZOKObject* owner);
   ZRImage(const std::string& name, ZOKObject* owner);

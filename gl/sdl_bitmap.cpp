@@ -1,10 +1,12 @@
 #include "sdl_bitmap.h"
 
+#include "picture_budget.h"
+
 #include <SDL.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -18,17 +20,28 @@ struct TFileClose {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-int32_t Int32At(const uint8_t* p) {
-  return static_cast<int32_t>(uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24));
+uint32_t U32At(const uint8_t* p) {
+  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
 
-int32_t Int16At(const uint8_t* p) { return static_cast<int16_t>(uint16_t(p[0] | (p[1] << 8))); }
+uint16_t U16At(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
-// Reads the picture size from the file and info headers.
-bool HeaderSize(const std::string& hostPath, int32_t& width, int32_t& height, std::string& error) {
+// Checks the file and info headers against the picture budget before SDL
+// allocates anything: the OS/2 core header (12 bytes) holds unsigned 16-bit
+// sides, the Windows headers (40 bytes and more) signed 32-bit ones, where a
+// negative height marks rows stored from the top. An uncompressed picture
+// must fit in the file behind its pixel offset.
+bool HeaderAllowed(const std::string& hostPath, std::string& error) {
   std::unique_ptr<std::FILE, TFileClose> file(std::fopen(hostPath.c_str(), "rb"));
-  uint8_t header[26] = {};
-  if (!file || std::fread(header, 1, sizeof(header), file.get()) != sizeof(header)) {
+  if (!file) {
+    error = "cannot open";
+    return false;
+  }
+  uint8_t header[54] = {};
+  const size_t read = std::fread(header, 1, sizeof(header), file.get());
+  std::error_code sizeError;
+  const uintmax_t fileBytes = std::filesystem::file_size(hostPath, sizeError);
+  if (read < 26 || sizeError) {
     error = "file too short for a BMP header";
     return false;
   }
@@ -36,13 +49,50 @@ bool HeaderSize(const std::string& hostPath, int32_t& width, int32_t& height, st
     error = "not a BMP file";
     return false;
   }
-  const int32_t infoSize = Int32At(header + 14);
+  const uint32_t pixelOffset = U32At(header + 10);
+  const uint32_t infoSize = U32At(header + 14);
+  int64_t width = 0;
+  int64_t height = 0;
+  uint32_t depth = 0;
+  uint32_t compression = 0;
   if (infoSize == 12) {
-    width = Int16At(header + 18);
-    height = Int16At(header + 20);
+    width = U16At(header + 18);
+    height = U16At(header + 20);
+    depth = U16At(header + 24);
+  } else if (infoSize >= 40 && infoSize <= 124) {
+    if (read < sizeof(header)) {
+      error = "file too short for a BMP header";
+      return false;
+    }
+    width = static_cast<int32_t>(U32At(header + 18));
+    height = static_cast<int32_t>(U32At(header + 22));
+    height = height < 0 ? -height : height;
+    depth = U16At(header + 28);
+    compression = U32At(header + 30);
   } else {
-    width = Int32At(header + 18);
-    height = Int32At(header + 22);
+    error = "unsupported BMP header of " + std::to_string(infoSize) + " bytes";
+    return false;
+  }
+  if (depth != 1 && depth != 4 && depth != 8 && depth != 16 && depth != 24 && depth != 32) {
+    error = "unsupported BMP depth of " + std::to_string(depth) + " bits";
+    return false;
+  }
+  // 0 plain, 3 and 6 plain with bit masks; 1 and 2 run-length encoded,
+  // where a few bytes may stand for any number of pixels.
+  const bool plain = compression == 0 || compression == 3 || compression == 6;
+  if (!plain && compression != 1 && compression != 2) {
+    error = "unsupported BMP compression " + std::to_string(compression);
+    return false;
+  }
+  error = PictureBudget::Refusal(width, height, fileBytes, 0);
+  if (!error.empty()) return false;
+  if (plain) {
+    const uint64_t rowBytes = (static_cast<uint64_t>(width) * depth + 31) / 32 * 4;
+    if (pixelOffset > fileBytes || fileBytes - pixelOffset < rowBytes * static_cast<uint64_t>(height)) {
+      error = "the file of " + std::to_string(fileBytes) + " bytes is too short for a picture of " +
+              std::to_string(width) + " x " + std::to_string(height);
+      return false;
+    }
   }
   return true;
 }
@@ -51,18 +101,9 @@ bool HeaderSize(const std::string& hostPath, int32_t& width, int32_t& height, st
 
 namespace SdlBitmap {
 
-bool ReadBMP(const std::string& hostPath, int32_t maxSide, std::vector<uint8_t>& pixels, int32_t& width,
-             int32_t& height, std::string& error) {
-  int32_t headerWidth = 0;
-  int32_t headerHeight = 0;
-  if (!HeaderSize(hostPath, headerWidth, headerHeight, error)) return false;
-  // Bottom-up pictures carry a negative height; INT32_MIN has no magnitude.
-  const int64_t w = std::llabs(static_cast<int64_t>(headerWidth));
-  const int64_t h = std::llabs(static_cast<int64_t>(headerHeight));
-  if (w > maxSide || h > maxSide) {
-    error = "picture too large";
-    return false;
-  }
+bool ReadBMP(const std::string& hostPath, std::vector<uint8_t>& pixels, int32_t& width, int32_t& height,
+             std::string& error) {
+  if (!HeaderAllowed(hostPath, error)) return false;
   TSurface loaded(SDL_LoadBMP(hostPath.c_str()));
   if (!loaded) {
     error = SDL_GetError();

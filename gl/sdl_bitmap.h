@@ -8,9 +8,10 @@
 
 namespace SdlBitmap {
 
-// False with a reason when the file is not a readable BMP or when a side of
-// the picture exceeds maxSide (checked from the header before SDL allocates).
-bool ReadBMP(const std::string& hostPath, int32_t maxSide, std::vector<uint8_t>& pixels, int32_t& width,
-             int32_t& height, std::string& error);
+// False with a reason when the file is not a readable BMP or when its header
+// claims more than the picture budget or the file holds (checked before SDL
+// allocates anything).
+bool ReadBMP(const std::string& hostPath, std::vector<uint8_t>& pixels, int32_t& width, int32_t& height,
+             std::string& error);
 
 }  // namespace SdlBitmap

@@ -10,6 +10,70 @@ bool GCreated = false;
 SDL_Window* GWindow = nullptr;
 std::array<std::unique_ptr<TDIJoy>, 4> GJoysticks;
 TDIKeyboard::TScancodeSource GScancodeSource = nullptr;
+// Set by SDL's device events, which can arrive from another thread.
+std::atomic<bool> GJoystickListChanged{false};
+
+int DeviceWatch(void* /*data*/, SDL_Event* event) {
+  if (event->type == SDL_JOYDEVICEADDED || event->type == SDL_JOYDEVICEREMOVED) {
+    GJoystickListChanged = true;
+  }
+  return 1;
+}
+
+bool InSlot(SDL_JoystickID id) {
+  for (const auto& slot : GJoysticks) {
+    if (slot != nullptr && slot->InstanceID == id) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Opens every joystick SDL lists that has no slot yet into the first free
+// slot. Without a change list an opening failure raises; with one it is
+// recorded there and the joystick is left out.
+void FillFreeSlots(std::vector<TDIJoyChange>* changes) {
+  const int32_t available = SDL_NumJoysticks();
+  for (int32_t index = 0; index < available; ++index) {
+    const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(index);
+    if (id < 0 || InSlot(id)) {
+      continue;
+    }
+    const auto free = std::find(GJoysticks.begin(), GJoysticks.end(), nullptr);
+    if (free == GJoysticks.end()) {
+      return;
+    }
+    auto joy = std::make_unique<TDIJoy>();
+    if (changes == nullptr) {
+      joy->InitJoystick(index);
+    } else {
+      try {
+        joy->InitJoystick(index);
+      } catch (const EDIError& error) {
+        changes->push_back({-1, true, error.what()});
+        continue;
+      }
+      changes->push_back({static_cast<int32_t>(free - GJoysticks.begin()), true, joy->ProductName});
+    }
+    *free = std::move(joy);
+  }
+}
+
+// A direction pad as a point-of-view hat: hundredths of a degree clockwise
+// from up, all ones when centred.
+uint32_t HatAngle(uint8_t hat) {
+  switch (hat) {
+    case SDL_HAT_UP: return 0;
+    case SDL_HAT_RIGHTUP: return 4500;
+    case SDL_HAT_RIGHT: return 9000;
+    case SDL_HAT_RIGHTDOWN: return 13500;
+    case SDL_HAT_DOWN: return 18000;
+    case SDL_HAT_LEFTDOWN: return 22500;
+    case SDL_HAT_LEFT: return 27000;
+    case SDL_HAT_LEFTUP: return 31500;
+    default: return 0xFFFFFFFFu;
+  }
+}
 
 // SDL scancodes of the standard keyboard and the DirectInput codes their keys
 // carry (DIK_ESCAPE 0x01 … DIK_SLEEP 0xDF).
@@ -117,9 +181,12 @@ void CreateDirectInput(SDL_Window* window) {
   // Whether a joystick is read while the window is in the background is this
   // layer's decision (cooperative level), so SDL keeps every joystick event.
   SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-  if (SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_EVENTS) != 0) {
+  // The game controller part brings SDL's mapping database, which also reads
+  // SDL_GAMECONTROLLERCONFIG from the environment.
+  if (SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
     return;
   }
+  SDL_AddEventWatch(&DeviceWatch, nullptr);
   KeyTable();
   GWindow = window;
   GCreated = true;
@@ -132,7 +199,8 @@ void ReleaseDirectInput() {
   for (auto& slot : GJoysticks) {
     slot.reset();
   }
-  SDL_QuitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_EVENTS);
+  SDL_DelEventWatch(&DeviceWatch, nullptr);
+  SDL_QuitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
   GWindow = nullptr;
   GCreated = false;
 }
@@ -179,6 +247,19 @@ TDIKeyboard::TDIKeyboard() {
     throw EDIError("DirectInput not initialized");
   }
   ProductName = "Keyboard";
+  SDL_AddEventWatch(&TDIKeyboard::KeyWatch, this);
+}
+
+TDIKeyboard::~TDIKeyboard() { SDL_DelEventWatch(&TDIKeyboard::KeyWatch, this); }
+
+int TDIKeyboard::KeyWatch(void* data, SDL_Event* event) {
+  if (event->type == SDL_KEYDOWN && event->key.repeat == 0) {
+    const uint8_t code = DIKeyCode(event->key.keysym.scancode);
+    if (code != 0) {
+      static_cast<TDIKeyboard*>(data)->FWentDown[code] = true;
+    }
+  }
+  return 1;
 }
 
 void TDIKeyboard::SetScancodeSource(TScancodeSource source) { GScancodeSource = source; }
@@ -198,6 +279,11 @@ void TDIKeyboard::Update() {
   for (int i = 0; i < count; ++i) {
     if (keys[i] != 0 && table[static_cast<size_t>(i)] != 0) {
       State[table[static_cast<size_t>(i)]] = 0x80;
+    }
+  }
+  for (size_t code = 0; code < FWentDown.size(); ++code) {
+    if (FWentDown[code].exchange(false)) {
+      State[code] = 0x80;
     }
   }
 }
@@ -260,7 +346,9 @@ TDIJoy::TDIJoy() {
 }
 
 TDIJoy::~TDIJoy() {
-  if (FJoystick != nullptr) {
+  if (FController != nullptr) {
+    SDL_GameControllerClose(FController);
+  } else if (FJoystick != nullptr) {
     SDL_JoystickClose(FJoystick);
   }
 }
@@ -269,17 +357,28 @@ void TDIJoy::InitJoystick(int32_t deviceIndex) {
   if (!GCreated) {
     throw EDIError("DirectInput not initialized");
   }
-  FJoystick = SDL_JoystickOpen(deviceIndex);
-  CheckResult(FJoystick != nullptr ? DI_OK : -1, "CreateDevice");
+  const char* name = nullptr;
+  if (SDL_IsGameController(deviceIndex) == SDL_TRUE) {
+    FController = SDL_GameControllerOpen(deviceIndex);
+    CheckResult(FController != nullptr ? DI_OK : -1, "CreateDevice");
+    FJoystick = SDL_GameControllerGetJoystick(FController);
+    GameController = true;
+    name = SDL_GameControllerName(FController);
+  } else {
+    FJoystick = SDL_JoystickOpen(deviceIndex);
+    CheckResult(FJoystick != nullptr ? DI_OK : -1, "CreateDevice");
+    name = SDL_JoystickName(FJoystick);
+  }
   InstanceID = SDL_JoystickInstanceID(FJoystick);
   CheckResult(InstanceID, "GetDeviceInfo");
-  const char* name = SDL_JoystickName(FJoystick);
   ProductName = name != nullptr ? name : "";
   ForceFeedback = SDL_JoystickHasRumble(FJoystick) == SDL_TRUE;
 }
 
+bool TDIJoy::Connected() const { return FJoystick != nullptr && SDL_JoystickGetAttached(FJoystick) == SDL_TRUE; }
+
 int32_t TDIJoy::Poll() {
-  if (FJoystick == nullptr || SDL_JoystickGetAttached(FJoystick) != SDL_TRUE) {
+  if (!Connected()) {
     return DIERR_NOTACQUIRED;
   }
   SDL_JoystickUpdate();
@@ -290,6 +389,40 @@ void TDIJoy::Update() {
   if (AcquireAndPoll() < 0) {
     return;
   }
+  if (FController != nullptr) {
+    ReadController();
+  } else {
+    ReadJoystick();
+  }
+}
+
+void TDIJoy::ReadController() {
+  auto axis = [this](SDL_GameControllerAxis a) { return DIAxisValue(SDL_GameControllerGetAxis(FController, a)); };
+  auto button = [this](int b) {
+    return SDL_GameControllerGetButton(FController, static_cast<SDL_GameControllerButton>(b)) != 0;
+  };
+  const bool up = button(SDL_CONTROLLER_BUTTON_DPAD_UP);
+  const bool down = button(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+  const bool left = button(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+  const bool right = button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+  // A pressed d-pad direction is a full deflection of the stick, so either
+  // of them steers wherever the game reads the stick.
+  State.X = left ? 0 : right ? 65535 : axis(SDL_CONTROLLER_AXIS_LEFTX);
+  State.Y = up ? 0 : down ? 65535 : axis(SDL_CONTROLLER_AXIS_LEFTY);
+  State.Z = axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT);
+  State.Rx = axis(SDL_CONTROLLER_AXIS_RIGHTX);
+  State.Ry = axis(SDL_CONTROLLER_AXIS_RIGHTY);
+  State.Rz = axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
+  State.Slider = {32767, 32767};
+  const auto hat = static_cast<uint8_t>((up ? SDL_HAT_UP : 0) | (down ? SDL_HAT_DOWN : 0) |
+                                        (left ? SDL_HAT_LEFT : 0) | (right ? SDL_HAT_RIGHT : 0));
+  State.POV = {HatAngle(hat), 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+  for (int i = 0; i < 32; ++i) {
+    State.Buttons[static_cast<size_t>(i)] = i < SDL_CONTROLLER_BUTTON_MAX && button(i) ? 0x80 : 0;
+  }
+}
+
+void TDIJoy::ReadJoystick() {
   const int axes = SDL_JoystickNumAxes(FJoystick);
   auto axis = [&](int i) { return i < axes ? DIAxisValue(SDL_JoystickGetAxis(FJoystick, i)) : 32767; };
   State.X = axis(0);
@@ -303,21 +436,7 @@ void TDIJoy::Update() {
 
   const int hats = std::min(SDL_JoystickNumHats(FJoystick), 4);
   for (int i = 0; i < 4; ++i) {
-    uint32_t pov = 0xFFFFFFFFu;
-    if (i < hats) {
-      switch (SDL_JoystickGetHat(FJoystick, i)) {
-        case SDL_HAT_UP: pov = 0; break;
-        case SDL_HAT_RIGHTUP: pov = 4500; break;
-        case SDL_HAT_RIGHT: pov = 9000; break;
-        case SDL_HAT_RIGHTDOWN: pov = 13500; break;
-        case SDL_HAT_DOWN: pov = 18000; break;
-        case SDL_HAT_LEFTDOWN: pov = 22500; break;
-        case SDL_HAT_LEFT: pov = 27000; break;
-        case SDL_HAT_LEFTUP: pov = 31500; break;
-        default: break;
-      }
-    }
-    State.POV[static_cast<size_t>(i)] = pov;
+    State.POV[static_cast<size_t>(i)] = i < hats ? HatAngle(SDL_JoystickGetHat(FJoystick, i)) : 0xFFFFFFFFu;
   }
 
   const int buttons = std::min(SDL_JoystickNumButtons(FJoystick), 32);
@@ -327,22 +446,25 @@ void TDIJoy::Update() {
   }
 }
 
+int32_t LoadPadMappings(const std::string& hostPath) {
+  if (!GCreated) {
+    return 0;
+  }
+  SDL_RWops* file = SDL_RWFromFile(hostPath.c_str(), "rb");
+  if (file == nullptr) {
+    return 0;
+  }
+  return std::max(SDL_GameControllerAddMappingsFromRW(file, 1), 0);
+}
+
 int32_t EnumerateJoysticks() {
   if (!GCreated) {
     return 0;
   }
-  const int32_t available = SDL_NumJoysticks();
-  int32_t count = 0;
-  for (int32_t i = 0; i < available && count < 4; ++i) {
-    auto& slot = GJoysticks[static_cast<size_t>(count)];
-    if (slot == nullptr) {
-      auto joy = std::make_unique<TDIJoy>();
-      joy->InitJoystick(i);
-      slot = std::move(joy);
-    }
-    ++count;
-  }
-  return count;
+  GJoystickListChanged = false;
+  FillFreeSlots(nullptr);
+  return static_cast<int32_t>(std::count_if(GJoysticks.begin(), GJoysticks.end(),
+                                            [](const auto& slot) { return slot != nullptr; }));
 }
 
 TDIJoy* JoystickSlot(int32_t i) {
@@ -350,4 +472,22 @@ TDIJoy* JoystickSlot(int32_t i) {
     return nullptr;
   }
   return GJoysticks[static_cast<size_t>(i)].get();
+}
+
+bool JoystickListChanged() { return GJoystickListChanged.exchange(false); }
+
+std::vector<TDIJoyChange> UpdateJoystickSlots() {
+  std::vector<TDIJoyChange> changes;
+  if (!GCreated) {
+    return changes;
+  }
+  for (size_t i = 0; i < GJoysticks.size(); ++i) {
+    auto& slot = GJoysticks[i];
+    if (slot != nullptr && !slot->Connected()) {
+      changes.push_back({static_cast<int32_t>(i), false, slot->ProductName});
+      slot.reset();
+    }
+  }
+  FillFreeSlots(&changes);
+  return changes;
 }

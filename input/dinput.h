@@ -14,9 +14,11 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 struct SDL_Window;
 struct _SDL_Joystick;
+struct _SDL_GameController;
 
 class EDIError : public std::runtime_error {
 public:
@@ -74,15 +76,22 @@ private:
 class TDIKeyboard : public TDIDevice {
 public:
   TDIKeyboard();
+  ~TDIKeyboard() override;
   void Update();
 
-  // Bit 7 set: the key with that DirectInput code is down.
+  // Bit 7 set: the key with that DirectInput code is down. A key that went
+  // down since the last read counts as down in this read even when it was
+  // let go again before it, so no short tap is lost between two frames.
   std::array<uint8_t, 256> State{};
 
   // Where the key states come from: SDL's keyboard state by default. Tests
   // and replays put a scripted keyboard in its place (nullptr restores SDL).
   using TScancodeSource = const uint8_t* (*)(int* count);
   static void SetScancodeSource(TScancodeSource source);
+
+private:
+  static int KeyWatch(void* data, union SDL_Event* event);
+  std::array<std::atomic<bool>, 256> FWentDown{};
 };
 
 struct TDIMouseState {
@@ -113,6 +122,16 @@ struct TDIJoyState {
   std::array<uint8_t, 32> Buttons{};  // bit 7 set: down
 };
 
+// A joystick, read as a game controller when SDL knows a mapping for it
+// (its built-in database, SDL_GAMECONTROLLERCONFIG or a gamecontrollerdb.txt).
+// A game controller fills the state in one layout whatever its make: the
+// left stick is x/y and the d-pad steers it as well (a pressed direction is a
+// full deflection), the right stick rx/ry, the triggers z and rz, the d-pad
+// also the first hat, and the buttons come in SDL's controller order: 0 A,
+// 1 B, 2 X, 3 Y, 4 Back, 5 Guide, 6 Start, 7 left stick, 8 right stick,
+// 9 left shoulder, 10 right shoulder, 11 … 14 d-pad up, down, left, right,
+// 15 … 20 the extra buttons. Any other joystick gives its own axes, hats
+// and buttons in its own order.
 class TDIJoy : public TDIDevice {
 public:
   TDIJoy();
@@ -120,23 +139,47 @@ public:
   // Opens the joystick SDL lists at deviceIndex.
   void InitJoystick(int32_t deviceIndex);
   void Update();
+  // False once the device has been pulled out.
+  bool Connected() const;
 
   int32_t InstanceID = -1;
   bool ForceFeedback = false;
+  bool GameController = false;
   TDIJoyState State;
 
 protected:
   int32_t Poll() override;
 
 private:
+  void ReadController();
+  void ReadJoystick();
+
   _SDL_Joystick* FJoystick = nullptr;
+  _SDL_GameController* FController = nullptr;
 };
 
-// Opens the first four joysticks SDL reports into slots 0 … 3 (a slot that
-// already holds a device keeps it) and returns how many there are.
+// Adds the mappings of a gamecontrollerdb.txt to those SDL knows; returns how
+// many were added, 0 when the file is missing or unreadable.
+int32_t LoadPadMappings(const std::string& hostPath);
+
+// Puts the joysticks SDL reports into free slots 0 … 3 in the order SDL lists
+// them (a slot that already holds a device keeps it) and returns how many
+// slots are taken.
 int32_t EnumerateJoysticks();
 // The device in joystick slot i, nullptr when empty.
 TDIJoy* JoystickSlot(int32_t i);
+
+// True once after a joystick was plugged in or pulled out.
+bool JoystickListChanged();
+
+struct TDIJoyChange {
+  int32_t Slot = -1;       // -1: a joystick plugged in that could not be opened
+  bool Connected = false;  // plugged in (true) or pulled out (false)
+  std::string Name;        // the product name, or why it could not be opened
+};
+// Frees the slots of pulled-out joysticks, then gives joysticks plugged in
+// since the last call the free slots in order, and returns what changed.
+std::vector<TDIJoyChange> UpdateJoystickSlots();
 
 // The SDL axis value (-32768 … 32767) in the joystick range 0 … 65535, rest 32767.
 int32_t DIAxisValue(int32_t sdlValue);

@@ -15,6 +15,15 @@ void ZIJoystick::Attach(int32_t index) {
   Index = index;
   Device = JoystickSlot(index);
   Engine->Console->Log("ZOK Input: Joystick ID:" + std::to_string(index) + " initialized!");
+  if (Device != nullptr) {
+    Engine->Console->Log("ZOK Input: Joystick ID:" + std::to_string(index) + " is " + Device->ProductName +
+                         (Device->GameController ? " (game controller)" : " (joystick)"));
+  }
+}
+
+void ZIJoystick::Detach() {
+  Attached = false;
+  Device = nullptr;
 }
 
 void ZIJoystick::Update() {

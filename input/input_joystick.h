@@ -14,6 +14,8 @@ public:
   const char* ClassName() const override { return "ZIJoystick"; }
 
   void Attach(int32_t index);
+  // The slot's device was pulled out: reads are neutral until the next Attach.
+  void Detach();
   void Update();
 
   // About -1 … 1 with the defaults; 0 at rest and inside the dead zone.

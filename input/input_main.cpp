@@ -5,6 +5,7 @@
 #include "input_keyboard.h"
 #include "input_mouse.h"
 #include "zok_console.h"
+#include "zok_file.h"
 #include "zok_main.h"
 #include "zok_timer.h"
 
@@ -69,6 +70,13 @@ void ZOKInput::Initialize(SDL_Window* window, bool keyboard, bool mouse, bool jo
       Mouse->Initialize();
     }
     if (joysticks) {
+      const int32_t mappings =
+          Engine->FileSystem != nullptr ? LoadPadMappings(Engine->FileSystem->ProgramFolder() + "gamecontrollerdb.txt")
+                                        : 0;
+      if (mappings > 0) {
+        console->Log("ZOK Input: Game controller mappings read from gamecontrollerdb.txt: " +
+                     std::to_string(mappings));
+      }
       const int32_t count = EnumerateJoysticks();
       LastJoystick = count - 1;
       console->Log("ZOK Input: Joystick Devices found: " + std::to_string(count));
@@ -96,12 +104,41 @@ void ZOKInput::Update() {
     Mouse->Update();
   }
   if (JoysticksEnabled) {
+    if (JoystickListChanged()) {
+      UpdateJoysticks();
+    }
     for (int32_t i = 0; i <= LastJoystick && i < 4; ++i) {
       Joysticks[static_cast<size_t>(i)]->Update();
     }
   }
   for (int32_t i = 0; i <= Actions.LastIndex; ++i) {
     UpdateAction(Actions.Items[static_cast<size_t>(i)]);
+  }
+}
+
+void ZOKInput::UpdateJoysticks() {
+  ZOKConsole* console = Engine->Console;
+  for (const TDIJoyChange& change : UpdateJoystickSlots()) {
+    if (change.Slot < 0) {
+      console->Log("ZOK Input: Joystick plugged in but not usable: " + change.Name);
+      continue;
+    }
+    ZIJoystick* joystick = Joysticks[static_cast<size_t>(change.Slot)];
+    if (change.Connected) {
+      console->Log("ZOK Input: Joystick plugged in: " + change.Name);
+      joystick->Attach(change.Slot);
+    } else {
+      // The side it steered reads a stick at rest from now on, so the
+      // player's idle time-out hands that side back to the computer.
+      console->Log("ZOK Input: Joystick ID:" + std::to_string(change.Slot) + " pulled out: " + change.Name);
+      joystick->Detach();
+    }
+  }
+  LastJoystick = -1;
+  for (int32_t i = 0; i < 4; ++i) {
+    if (JoystickSlot(i) != nullptr) {
+      LastJoystick = i;
+    }
   }
 }
 

@@ -81,6 +81,9 @@ protected:
   virtual void OnInitialize() {}
 
 private:
+  // Follows joysticks plugged in or pulled out while the game runs: a new one
+  // takes the first free slot, a pulled-out one frees its slot.
+  void UpdateJoysticks();
   void UpdateAction(TInputAction& action);
   bool Evaluate(TInputAction& action);
   // A code of one of the device ranges 0 … 3999, asked of its device.

@@ -13,8 +13,11 @@ namespace {
 constexpr sf_count_t ReadChunk = 4096;
 // The highest sample rate a sound file may state and still be taken.
 constexpr int MaxSampleRate = 768000;
-// 16-bit samples in one OpenAL buffer (its size is a signed 32-bit byte count).
-constexpr size_t MaxSamples = 0x3FFFFFFF;
+// 16-bit samples of one decoded sound: 64 Mi, twelve minutes of stereo at
+// 44100 Hz and 128 MB, about ten times the game's music. A compressed file
+// (FLAC, Vorbis) of a few bytes may decode to far more; it is refused when
+// it does.
+constexpr size_t MaxSamples = size_t{64} * 1024 * 1024;
 
 struct TSndFileCloser {
   void operator()(SNDFILE* file) const { sf_close(file); }

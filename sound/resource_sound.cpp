@@ -26,7 +26,10 @@ void ZRSound::Load(const std::string& name) {
     path = files->MakePath(name, "mp3");
     if (!files->Exists(path, false)) {
       path = files->MakePath(name, "ogg");
-      if (!files->Exists(path, true)) {
+      if (!files->Exists(path, false)) {
+        // A sound is most often a wav file: the report names that one.
+        Engine->Error("ZK_FILE", "File \"" + files->MakePath(name, "wav") +
+                                     "\" not found! (nor a .mp3 or .ogg file of that name)");
         return;
       }
     }

@@ -9,11 +9,30 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 
 ZOKSound* SoundMain = nullptr;
 
 namespace {
 int32_t Percent(float value) { return static_cast<int32_t>(std::lround(value * 100.0f)); }
+
+// For a RIFF file (wav) whose header counts more bytes than the file holds:
+// how many it holds and how many it should. Such a file was cut off, and the
+// sound plays only as far as it goes.
+bool CutShort(const std::string& path, uintmax_t& held, uintmax_t& counted) {
+  std::ifstream in(HostPath(path), std::ios::binary);
+  uint8_t header[8] = {};
+  if (!in.read(reinterpret_cast<char*>(header), sizeof(header)) || std::memcmp(header, "RIFF", 4) != 0) {
+    return false;
+  }
+  std::error_code error;
+  held = std::filesystem::file_size(HostPath(path), error);
+  counted = 8 + (uintmax_t(header[4]) | (uintmax_t(header[5]) << 8) | (uintmax_t(header[6]) << 16) |
+                 (uintmax_t(header[7]) << 24));
+  return !error && held < counted;
+}
 }  // namespace
 
 ZOKSound::ZOKSound(ZOKObject* owner) : ZOKObject(owner, "ZOK Sound Main") {
@@ -96,6 +115,7 @@ void ZOKSound::LoadList(const std::string& name) {
     return;
   }
   ZOKFile* file = files->OpenRead(path, ZOKFile::ModeText);
+  const size_t before = Sounds.size();
   try {
     while (!file->Eof()) {
       if (!ZOKFileSystem::IsSection(file->ReadLine(), "LIST_SOUNDS")) {
@@ -115,6 +135,9 @@ void ZOKSound::LoadList(const std::string& name) {
     throw;
   }
   delete file;
+  if (Sounds.size() == before) {
+    ReportError("The sound list \"" + path + "\" names no sounds");
+  }
 }
 
 ZRSound* ZOKSound::FindSound(std::string_view name) {
@@ -142,7 +165,11 @@ ZRSound* ZOKSound::AddSound(const std::string& name) {
   return sound;
 }
 
-uint32_t ZOKSound::Play(ZRSound* sound, float volume, float pitch) {
+uint32_t ZOKSound::Play(ZRSound* sound, float volume, float pitch) { return Start(sound, volume, pitch, false); }
+
+uint32_t ZOKSound::PlayLooped(ZRSound* sound, float volume, float pitch) { return Start(sound, volume, pitch, true); }
+
+uint32_t ZOKSound::Start(ZRSound* sound, float volume, float pitch, bool loop) {
   if (!PlayingEnabled || sound == nullptr) {
     return 0;
   }
@@ -154,7 +181,7 @@ uint32_t ZOKSound::Play(ZRSound* sound, float volume, float pitch) {
   const float timeFactor = TimeScaledPitch ? Engine->Timer->Speed : 1.0f;
   const auto frequency =
       static_cast<int32_t>(std::lround(static_cast<float>(info.Freq) * pitch * PitchFactor * timeFactor));
-  return Device.SamplePlayEx(sound->Sample, 0, frequency, Percent(volume), 0, false);
+  return Device.SamplePlayEx(sound->Sample, 0, frequency, Percent(volume), 0, loop);
 }
 
 uint32_t ZOKSound::PlayByName(std::string_view name) {
@@ -202,6 +229,12 @@ void ZOKSound::ReportError(const std::string& message) { Engine->Error("ZOK_Soun
 void ZOKSound::LoadSample(const std::string& path, uint32_t& sample) {
   if (!Engine->FileSystem->Exists(path, true)) {
     return;
+  }
+  uintmax_t held = 0;
+  uintmax_t counted = 0;
+  if (CutShort(path, held, counted)) {
+    ReportError("The sound file \"" + path + "\" is cut short: it holds " + std::to_string(held) + " of the " +
+                std::to_string(counted) + " bytes its header counts");
   }
   std::string error;
   sample = Device.SampleLoad(HostPath(path), static_cast<uint32_t>(std::max(MaxPlaybacks, 1)), SampleFlags, error);

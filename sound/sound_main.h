@@ -32,6 +32,9 @@ public:
   ZRSound* FindSound(std::string_view name);
   ZRSound* AddSound(const std::string& name);
   uint32_t Play(ZRSound* sound, float volume, float pitch);
+  // Like Play, but the device repeats the sound from its start without a
+  // pause until the channel is stopped or the device closes.
+  uint32_t PlayLooped(ZRSound* sound, float volume, float pitch);
   uint32_t PlayByName(std::string_view name);
   void DeleteSound(int32_t index);
   void DeleteSounds(ZOKObject* owner);
@@ -69,6 +72,9 @@ public:
 
 protected:
   virtual void AfterInit() {}
+
+private:
+  uint32_t Start(ZRSound* sound, float volume, float pitch, bool loop);
 };
 
 // The one sound system, set by its constructor.

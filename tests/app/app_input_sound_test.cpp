@@ -1,7 +1,11 @@
+#include "app_game_highscore.h"
+#include "app_game_main.h"
+#include "app_game_player.h"
 #include "app_ini.h"
 #include "app_main.h"
 #include "dinput.h"
 #include "input_main.h"
+#include "sdl_window.h"
 #include "sound_main.h"
 #include "test_engine.h"
 
@@ -11,6 +15,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <cstdio>
 #include <fstream>
 #include <tuple>
 
@@ -80,4 +85,40 @@ TEST_F(AppInputSound, F10EndsTheGameOnlyWhenCanQuitIsOn) {
     EXPECT_EQ(App->FramesRun, canQuit ? 1 : 5);
     Stop();
   }
+}
+
+// Typed text reaches the name entry through the window's event pump: the
+// characters the game font holds become its Windows-1252 bytes, others are
+// left out.
+TEST_F(AppInputSound, ANameTypedThroughSDLTextInputKeepsItsLetters) {
+  env.WriteFile("data/.keep", "");
+  Start("");
+  SdlWindow window;
+  window.SetHandlers({nullptr, [](char key) { App->KeyPress(key); }});
+  ZAGame* game = App->Game;
+  game->Start(true);
+  game->PlayerOne->Join();
+  game->PlayerOne->Score = 3;
+  game->EndMatch();
+  ASSERT_EQ(game->State, ZAGame::StateNameEntry);
+
+  for (const char* typed : {"J\u00FCr", "\u0416", "gen"}) {  // "Jür", a Cyrillic letter, "gen"
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    std::snprintf(event.text.text, sizeof event.text.text, "%s", typed);
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+  }
+  SDL_Event enter{};
+  enter.type = SDL_KEYDOWN;
+  enter.key.keysym.sym = SDLK_RETURN;
+  enter.key.keysym.scancode = SDL_SCANCODE_RETURN;
+  ASSERT_EQ(SDL_PushEvent(&enter), 1);
+  window.PumpEvents();
+
+  const std::string name = "J\xFCrgen";
+  bool listed = false;
+  for (int32_t i = 0; i < 10; ++i) listed = listed || game->HighScores->Entry(i).Name == name;
+  EXPECT_TRUE(listed);
+  EXPECT_NE(env.ReadFile("data/highscore.data").find(name), std::string::npos);
+  Stop();
 }

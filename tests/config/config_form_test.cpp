@@ -4,8 +4,11 @@
 #include "config_form.h"
 #include "config_keys.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -13,6 +16,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <SDL.h>
 
 #include <filesystem>
 #include <fstream>
@@ -58,6 +63,18 @@ void SetShown(const TFormMain& form, const char* name, const QString& value) {
     box->setChecked(value == QLatin1String("1"));
   } else {
     Edit(form, name)->setText(value);
+  }
+}
+
+// Types text into a widget one character at a time, as a keyboard of any
+// layout delivers it (QTest's key clicks know ASCII only).
+void Type(QWidget* widget, const QString& text) {
+  for (const char32_t code : text.toUcs4()) {
+    const QString character = QString::fromUcs4(&code, 1);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, character);
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, character);
+    QApplication::sendEvent(widget, &release);
   }
 }
 
@@ -192,6 +209,7 @@ private slots:
     QTest::newRow("real rounded to two") << "[SOUND]\nVolume=0.257\n" << "EVolume" << "0.26";
     QTest::newRow("real with exponent") << "[GAMEPLAY]\nBallStartSpeed=2.5e2\n" << "EBallStartSpeed" << "250.00";
     QTest::newRow("real with comma") << "[SOUND]\nVolume=0,5\n" << "EVolume" << "1.00";
+    QTest::newRow("real with two signs") << "[SOUND]\nVolume=--5\n" << "EVolume" << "1.00";
     QTest::newRow("real letters") << "[TOLVO]\nColorB=abc\n" << "ETolvoBlue" << "0.60";
     QTest::newRow("real empty") << "[TOLVO]\nColorB=\n" << "ETolvoBlue" << "0.60";
     QTest::newRow("empty text stays empty") << "[PLAYER1]\nPlayerName=\n" << "EPlayer1PlayerName" << "";
@@ -271,6 +289,8 @@ private slots:
     QTest::newRow("real exponent") << "EVolume" << "5e-1" << "SOUND" << "Volume" << "0.50";
     QTest::newRow("real with comma") << "EVolume" << "0,5" << "SOUND" << "Volume" << "0.00";
     QTest::newRow("real infinity") << "EMaxPaddleSpeed" << "inf" << "GAMEPLAY" << "MaxPaddleSpeed" << "0.00";
+    QTest::newRow("real with two signs") << "EVolume" << "--5" << "SOUND" << "Volume" << "0.00";
+    QTest::newRow("real with plus and minus") << "EVolume" << "+-5" << "SOUND" << "Volume" << "0.00";
     QTest::newRow("empty real") << "ETolvoRed" << "" << "TOLVO" << "ColorR" << "0.00";
     QTest::newRow("text unchanged") << "EPlayer1PlayerName" << "A = B; [x]" << "PLAYER1" << "PlayerName"
                                     << "A = B; [x]";
@@ -314,6 +334,117 @@ private slots:
     }
     // Texts are single bytes in the file, as the game reads them.
     QCOMPARE(WrittenValue(ReadBytes(FPath), "PLAYER1", "PlayerName"), std::string("Text 17 \xe9"));
+  }
+
+  void aKeyFieldCapturesTheKeyPressedAndNamesIt() {
+    const auto form = NewForm();
+    form->show();
+    auto name = [&](const char* control) {
+      return form->findChild<QLabel*>(QString::fromLatin1(control) + QStringLiteral("Name"))->text();
+    };
+    // Clicked, then a key: the key's DirectInput code and its name.
+    QLineEdit* up = Edit(*form, "EPlayer1Up");
+    QTest::mouseClick(up, Qt::LeftButton);
+    QCOMPARE(name("EPlayer1Up"), QStringLiteral("Press a key..."));
+    QTest::keyClick(up, Qt::Key_Up);
+    QCOMPARE(up->text(), QStringLiteral("200"));
+    QCOMPARE(name("EPlayer1Up"), QStringLiteral("Up Arrow"));
+    // Enter on the field, then Escape: Escape is a key like any other.
+    QLineEdit* cancel = Edit(*form, "EMenuCancel");
+    cancel->setFocus();
+    QTest::keyClick(cancel, Qt::Key_Return);
+    QTest::keyClick(cancel, Qt::Key_Escape);
+    QCOMPARE(cancel->text(), QStringLiteral("1"));
+    QCOMPARE(name("EMenuCancel"), QStringLiteral("Escape"));
+    // Letters, keypad keys and Tab while waiting.
+    const struct {
+      int Key;
+      Qt::KeyboardModifiers Modifiers;
+      const char* Code;
+      const char* Name;
+    } keys[] = {{Qt::Key_W, Qt::NoModifier, "17", "W"},
+                {Qt::Key_8, Qt::KeypadModifier, "72", "Keypad 8"},
+                {Qt::Key_Enter, Qt::KeypadModifier, "156", "Keypad Enter"},
+                {Qt::Key_Tab, Qt::NoModifier, "15", "Tab"}};
+    QLineEdit* down = Edit(*form, "EPlayer2Down");
+    for (const auto& key : keys) {
+      QTest::mouseClick(down, Qt::LeftButton);
+      QTest::keyClick(down, static_cast<Qt::Key>(key.Key), key.Modifiers);
+      QCOMPARE(down->text(), QString::fromLatin1(key.Code));
+      QCOMPARE(name("EPlayer2Down"), QString::fromLatin1(key.Name));
+    }
+    // Typing a number still works, and the name follows it.
+    QLineEdit* accept = Edit(*form, "EMenuAccept");
+    accept->setFocus();
+    accept->selectAll();
+    QTest::keyClicks(accept, QStringLiteral("2503"));
+    QCOMPARE(accept->text(), QStringLiteral("2503"));
+    QCOMPARE(name("EMenuAccept"), QStringLiteral("Joypad 2 Button 4"));
+
+    QVERIFY(form->Save());
+    const std::string text = ReadBytes(FPath);
+    QCOMPARE(WrittenValue(text, "PLAYER1", "KeyUp"), std::string("200"));
+    QCOMPARE(WrittenValue(text, "CONTROLS", "Cancel"), std::string("1"));
+    QCOMPARE(WrittenValue(text, "CONTROLS", "Accept"), std::string("2503"));
+  }
+
+  void aCharacterTheFileCannotHoldIsRefusedVisibly() {
+    QStringList errors;
+    const auto form = NewForm(&errors);
+    form->show();
+    QLineEdit* name = Edit(*form, "EPlayer1PlayerName");
+    const auto* message = form->findChild<QLabel*>(QStringLiteral("LMessage"));
+    QVERIFY(message != nullptr && message->isHidden());
+    name->setFocus();
+    name->clear();
+    Type(name, QStringLiteral("J\u00FCrgen \u20AC"));  // the euro sign is in the font, not in Latin-1
+    Type(name, QStringLiteral("\u0416"));              // a Cyrillic letter is in neither
+    QCOMPARE(name->text(), QStringLiteral("J\u00FCrgen \u20AC"));
+    QVERIFY(message->isVisible());
+    QVERIFY2(message->text().contains(QStringLiteral("\u0416")), qPrintable(message->text()));
+    Type(name, QStringLiteral("!"));
+    QVERIFY(message->isHidden());
+    QVERIFY(form->Save());
+    QCOMPARE(WrittenValue(ReadBytes(FPath), "PLAYER1", "PlayerName"), std::string("J\xFCrgen \x80!"));
+
+    // A text that came in past the keyboard is not saved with stand-ins.
+    const std::string before = ReadBytes(FPath);
+    Edit(*form, "EPlayer2CPUName")->setText(QStringLiteral("Deep \u65E5"));
+    QVERIFY(!form->Save());
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors[0].contains(QStringLiteral("\u65E5")), qPrintable(errors[0]));
+    QCOMPARE(ReadBytes(FPath), before);
+  }
+
+  void theJoypadListOffersThePadsConnectedNow() {
+    SDL_InitSubSystem(SDL_INIT_JOYSTICK);
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = 2;
+    desc.nbuttons = 4;
+    desc.name = "Test Pad";
+    const int index = SDL_JoystickAttachVirtualEx(&desc);
+    QVERIFY2(index >= 0, SDL_GetError());
+    {
+      const auto form = NewForm();
+      auto* list = form->findChild<QComboBox*>(QStringLiteral("EPlayer2JoypadList"));
+      QVERIFY(list != nullptr);
+      QCOMPARE(list->count(), 2);
+      QCOMPARE(list->itemText(0), QStringLiteral("0 = Keyboard"));
+      QCOMPARE(list->itemText(1), QStringLiteral("1 = Test Pad"));
+      QCOMPARE(list->currentIndex(), 0);
+      list->setCurrentIndex(1);
+      emit list->activated(1);
+      QCOMPARE(Edit(*form, "EPlayer2Joypad")->text(), QStringLiteral("1"));
+      Edit(*form, "EPlayer2Joypad")->setText(QStringLiteral("3"));  // not connected now
+      QCOMPARE(list->currentIndex(), -1);
+      Edit(*form, "EPlayer2Joypad")->setText(QStringLiteral("1"));
+      QVERIFY(form->Save());
+    }
+    SDL_JoystickDetachVirtual(index);
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    QCOMPARE(WrittenValue(ReadBytes(FPath), "PLAYER2", "Joypad"), std::string("1"));
   }
 
   void keepsCommentsAndUnknownKeys() {

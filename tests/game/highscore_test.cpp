@@ -2,10 +2,41 @@
 #include "test_engine.h"
 
 #include <gtest/gtest.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+namespace {
+
+// The calls by which a save reaches the disk, in order, while RecordDisk is
+// set: "sync <name>" for a file or folder handed to fsync and
+// "rename <from> <to>".
+bool RecordDisk = false;
+std::vector<std::string> DiskCalls;
+
+std::string LastComponent(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+
+}  // namespace
+
+// Stand in for the C library's calls so that the test sees them; both go on
+// to the kernel unchanged.
+extern "C" int fsync(int handle) {
+  if (RecordDisk) {
+    std::error_code error;
+    const auto target = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(handle), error);
+    DiskCalls.push_back("sync " + target.filename().string());
+  }
+  return static_cast<int>(syscall(SYS_fsync, handle));
+}
+
+extern "C" int rename(const char* from, const char* to) {
+  if (RecordDisk) DiskCalls.push_back("rename " + LastComponent(from) + " " + LastComponent(to));
+  return static_cast<int>(syscall(SYS_rename, from, to));
+}
 
 namespace {
 
@@ -140,6 +171,33 @@ TEST_F(HighScoreTest, AFailedSaveKeepsTheOldFileAndIsReported) {
   for (const auto& line : env.ErrorLines()) {
     EXPECT_EQ(line.rfind("  ERROR: ZK_FILE: High score table could not be saved", 0), 0u) << line;
   }
+}
+
+TEST_F(HighScoreTest, ASaveIsOnTheDiskBeforeAndAfterItReplacesTheTable) {
+  ZAGHighScore table(nullptr);
+  table.Load();
+  DiskCalls.clear();
+  RecordDisk = true;
+  table.Insert("Durable", 70);
+  RecordDisk = false;
+  EXPECT_EQ(DiskCalls, (std::vector<std::string>{"sync highscore.data.tmp", "sync data",
+                                                 "rename highscore.data.tmp highscore.data", "sync data"}));
+}
+
+TEST_F(HighScoreTest, ATemporaryFileLeftByAKilledSaveIsRemovedAtTheNextStart) {
+  {
+    ZAGHighScore table(nullptr);
+    table.Load();
+    table.Insert("Whole", 80);
+  }
+  const std::string whole = env.ReadFile("data/highscore.data");
+  env.WriteFile("data/highscore.data.tmp", Entry("Half", 90).substr(0, 5));
+  ZAGHighScore table(nullptr);
+  table.Load();
+  EXPECT_FALSE(std::filesystem::exists(env.HostFile("data/highscore.data.tmp")));
+  EXPECT_EQ(table.Entry(1).Name, "Whole");
+  EXPECT_EQ(env.ReadFile("data/highscore.data"), whole);
+  EXPECT_TRUE(env.ErrorLines().empty());
 }
 
 TEST_F(HighScoreTest, MissingDataFolderIsReportedAndTheTableStaysInMemory) {

@@ -1,8 +1,10 @@
 #include "app_entity_paddle.h"
 #include "app_game_player.h"
+#include "../input/input_support.h"
 #include "game_fixture.h"
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -170,6 +172,33 @@ TEST_F(PaddleTest, AKeyOrTheStickOfAnIdleSideLetsAHumanJoin) {
   stick->State.Y = 0;
   right->Update();
   EXPECT_TRUE(game->PlayerTwo->IsHuman());
+}
+
+// A pad plugged in while the game runs lets its side join; pulled out, the
+// side reads a stick at rest and goes back to the computer after the idle
+// time-out, without an error.
+TEST_F(PaddleTest, APulledOutPadHandsItsSideBackToTheComputer) {
+  ini->PlayerTimeOutDuration = 1.0f;
+  ini->Player2.Joypad = 1;
+  app->Input->Initialize(nullptr, false, false, true);
+  game->SetState(ZAGame::StatePlay);
+  auto frame = [&] {
+    SetDelta(250);
+    app->Input->Update();
+    right->Update();
+  };
+  auto pad = std::make_unique<input_test::VirtualPad>("Pad");
+  frame();
+  EXPECT_TRUE(game->PlayerTwo->IsComputer());
+  pad->Button(SDL_CONTROLLER_BUTTON_DPAD_UP, true);
+  frame();
+  EXPECT_TRUE(game->PlayerTwo->IsHuman());
+  pad.reset();
+  for (int i = 0; i < 4; ++i) frame();
+  EXPECT_TRUE(game->PlayerTwo->IsHuman());  // exactly the time-out: still human
+  frame();
+  EXPECT_TRUE(game->PlayerTwo->IsComputer());
+  EXPECT_TRUE(env.ErrorLines().empty());
 }
 
 TEST_F(PaddleTest, ConcavePaddlesAreDrawnFacingTheOtherWay) {

@@ -256,6 +256,7 @@ TEST_F(Draw2D, FontDescriptionsFillTheWidthTable) {
     std::string Text;
     int32_t Style;
     std::map<int, int> Widths;  // code -> expected width
+    bool NoWidths = false;      // reported: the description holds no width table
   };
   const Case cases[] = {
       {"full table", Description("NEGATIVE", {{65, 20}, {255, 26}}), 1, {{0, 10}, {65, 20}, {255, 26}}},
@@ -263,19 +264,28 @@ TEST_F(Draw2D, FontDescriptionsFillTheWidthTable) {
       {"overlong line", header + "01 02 03 04 05 06 07 08 09 10 11 12 13 14 15 16 17 18\n03\n", 2,
        {{15, 16}, {16, 3}, {17, 255}}},
       {"not numbers", header + "ab 05 -1 7\n", 2, {{0, 255}, {1, 5}, {2, 255}, {3, 7}}},
-      {"only a style section", "[FONT_STYLE]\nNEGATIVE\n", 1, {{0, 0}, {65, 0}}},
-      {"keywords are case-sensitive", "[FONT_STYLE]\nnegative\n[font_charwidth]\n01\n", 0, {{0, 0}}},
+      {"only a style section", "[FONT_STYLE]\nNEGATIVE\n", 1, {{0, 0}, {65, 0}}, true},
+      {"keywords are case-sensitive", "[FONT_STYLE]\nnegative\n[font_charwidth]\n01\n", 0, {{0, 0}}, true},
+      {"empty description", "", 0, {{0, 0}}, true},
       {"table straight after the style header", "[FONT_STYLE]\n[FONT_CHARWIDTH]\n04\n", 0, {{0, 4}, {1, 255}}},
       {"table ends at an empty line", header + "01\n\n02\n", 2, {{0, 1}, {16, 0}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
+    const size_t errorsBefore = Env.ErrorLines().size();
     ZRFont* font = TinyFont(c.Text);
     EXPECT_TRUE(font->Loaded);
     EXPECT_EQ(font->Style, c.Style);
     for (const auto& [code, width] : c.Widths) EXPECT_EQ(font->CharWidths[size_t(code)], width) << code;
+    const auto errors = Env.ErrorLines();
+    ASSERT_EQ(errors.size(), errorsBefore + (c.NoWidths ? 1 : 0));
+    if (c.NoWidths) {
+      EXPECT_EQ(errors.back(), "  ERROR: ZK_FILE: The font description \"" + Env.Folder() +
+                                   "fonts\\tiny.txt\" holds no character widths");
+    }
     System->Font->DeleteFonts(System->Font);
   }
+  const size_t errorsAfterCases = Env.ErrorLines().size();
 
   // Twenty rows: the first sixteen fill the table, the rest are passed over.
   std::string rows;
@@ -283,7 +293,7 @@ TEST_F(Draw2D, FontDescriptionsFillTheWidthTable) {
   ZRFont* font = TinyFont(header + rows);
   EXPECT_EQ(font->CharWidths[15 * 16], 15);
   EXPECT_EQ(font->CharWidths[15 * 16 + 1], 255);
-  EXPECT_TRUE(Env.ErrorLines().empty());
+  EXPECT_EQ(Env.ErrorLines().size(), errorsAfterCases);
 
   // No description: the picture stays, the widths are zero, not loaded.
   Env.WriteFile("fonts/bare.png", PictureFiles::PNG(16, 16, 4, std::vector<uint8_t>(16 * 16 * 4, 255)));
@@ -291,8 +301,8 @@ TEST_F(Draw2D, FontDescriptionsFillTheWidthTable) {
   EXPECT_FALSE(bare->Loaded);
   EXPECT_NE(bare->Texture->GLId, 0u);
   EXPECT_EQ(bare->CharWidths[65], 0);
-  EXPECT_EQ(Env.ErrorLines(),
-            std::vector<std::string>{"  ERROR: ZK_FILE: File \"" + Env.Folder() + "fonts\\bare.txt\" not found!"});
+  ASSERT_EQ(Env.ErrorLines().size(), errorsAfterCases + 1);
+  EXPECT_EQ(Env.ErrorLines().back(), "  ERROR: ZK_FILE: File \"" + Env.Folder() + "fonts\\bare.txt\" not found!");
 }
 
 TEST_F(Draw2D, TextIsMeasuredAndPlacedByItsWidths) {

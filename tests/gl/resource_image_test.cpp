@@ -1,3 +1,4 @@
+#include "allocation_watch.h"
 #include "picture_files.h"
 #include "resource_image.h"
 #include "test_engine.h"
@@ -183,4 +184,41 @@ TEST(ImageLifecycle, MissingFileReloadAndNames) {
   EXPECT_TRUE(named->Loaded);
   delete named;
   delete image;
+}
+
+// Picture files whose headers claim far more than the file holds or than the
+// budget allows: each is refused before anything is allocated for its
+// pixels, with one report that names the file.
+TEST(ImageFormats, HostileHeadersAreRefusedBeforeAllocating) {
+  struct Case {
+    const char* Reproducer;  // below the fuzz corpus folder
+    const char* Extension;
+  };
+  const Case cases[] = {
+      {"picture_bmp/bmp_core_header_ffff.bmp", "bmp"},  // OS/2 core header, 65535 x 65535 unsigned
+      {"picture_bmp/big_header_16384.bmp", "bmp"},
+      {"picture_png/big_header_16384.png", "png"},
+      {"picture_jpeg/big_header_16384.jpg", "jpg"},
+      {"picture_tga/huge.tga", "tga"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Reproducer);
+    TestEngine env;
+    const std::string bytes = ReadWholeFile(std::string(TOLVO_FUZZ_CORPUS "/") + c.Reproducer);
+    ASSERT_FALSE(bytes.empty());
+    env.WriteFile(std::string("textures/x.") + c.Extension, bytes);
+    size_t largest = 0;
+    {
+      AllocationWatch watch;
+      delete new ZRImage("textures\\x", env.engine);
+      largest = watch.Largest();
+    }
+    if (AllocationWatch::Available()) {
+      EXPECT_LT(largest, size_t{1} << 20);
+    }
+    const auto errors = env.ErrorLines();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("  ERROR: ZR_IMAGE: ", 0), 0u) << errors[0];
+    EXPECT_NE(errors[0].find(env.Folder() + "textures\\x." + c.Extension + "\""), std::string::npos) << errors[0];
+  }
 }

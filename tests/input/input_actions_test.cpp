@@ -109,6 +109,41 @@ TEST_F(InputActions, PressedOnceAndRepeatedEveryHalfSecondWhileHeld) {
   EXPECT_TRUE(env.ErrorLines().empty());
 }
 
+// A key event as SDL queues it between two frames.
+void QueueKey(SDL_Scancode key, Uint32 type, Uint8 repeat = 0) {
+  SDL_Event event{};
+  event.type = type;
+  event.key.keysym.scancode = key;
+  event.key.repeat = repeat;
+  event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+  ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+}
+
+TEST_F(InputActions, AKeyTappedBetweenTwoFramesCountsAsOnePress) {
+  input->BindKey("Accept", "Menu", 0x1C);
+  input->BindKey("Down", "Menu", 208);
+  Frame();
+  // Return goes down and up again before the next frame reads the keyboard.
+  QueueKey(SDL_SCANCODE_RETURN, SDL_KEYDOWN);
+  QueueKey(SDL_SCANCODE_RETURN, SDL_KEYUP);
+  Frame();
+  EXPECT_TRUE(input->IsPressed("Accept", "Menu"));
+  EXPECT_FALSE(input->IsDown("Down", "Menu"));
+  Frame();
+  EXPECT_FALSE(input->IsDown("Accept", "Menu"));
+
+  // A held key's repeated key-down events make no second press.
+  Press(SDL_SCANCODE_DOWN, true);
+  QueueKey(SDL_SCANCODE_DOWN, SDL_KEYDOWN);
+  Frame();
+  EXPECT_TRUE(input->IsPressed("Down", "Menu"));
+  QueueKey(SDL_SCANCODE_DOWN, SDL_KEYDOWN, 1);
+  Press(SDL_SCANCODE_DOWN, false);
+  Frame();
+  EXPECT_FALSE(input->IsDown("Down", "Menu"));
+  EXPECT_TRUE(env.ErrorLines().empty());
+}
+
 TEST_F(InputActions, LookupsFindTheFirstMatchAndTheEmptyGroupMatchesAny) {
   input->BindKey("Immediate Quit", "Menu", 68);
   input->BindKey("Up", "Menu", 200);

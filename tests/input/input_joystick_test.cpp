@@ -9,17 +9,20 @@
 
 #include <SDL.h>
 
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace {
 
-// Virtual joysticks with two axes and 32 buttons, attached for one test.
+// Virtual joysticks with two axes and 32 buttons, attached for one test:
+// plain joysticks SDL has no controller mapping for, read in their own order.
 class VirtualJoysticks {
 public:
   explicit VirtualJoysticks(int count) {
     SDL_InitSubSystem(SDL_INIT_JOYSTICK);
     for (int i = 0; i < count; ++i) {
-      const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 32, 0);
+      const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_UNKNOWN, 2, 32, 0);
       EXPECT_GE(index, 0) << SDL_GetError();
       FIndices.push_back(index);
       FHandles.push_back(SDL_JoystickOpen(index));
@@ -143,6 +146,93 @@ TEST_F(JoystickAxes, ButtonsAndAnUndefinedIndexReportedOnce) {
   EXPECT_TRUE(input->IsDown("Fire", "Player2"));
   EXPECT_FALSE(input->IsDown("Broken", "Player2"));
   EXPECT_THAT(env.ErrorLines(), testing::ElementsAre("  ERROR: ZOK_Input: Undefined joystick button index!"));
+}
+
+TEST(Joysticks, PadsPluggedInAndPulledOutWhileRunningFollowTheSlotTable) {
+  TestEngine env;
+  auto* input = new ZOKInput(nullptr);
+  input->Initialize(nullptr, false, false, true);
+  EXPECT_EQ(input->LastJoystick, -1);
+  auto slots = [] {
+    std::vector<std::string> names;
+    for (int i = 0; i < 4; ++i) names.push_back(JoystickSlot(i) != nullptr ? JoystickSlot(i)->ProductName : "-");
+    return names;
+  };
+  {
+    input_test::VirtualPad a("Pad A");
+    input->Update();
+    EXPECT_THAT(slots(), testing::ElementsAre("Pad A", "-", "-", "-"));
+    EXPECT_EQ(input->LastJoystick, 0);
+    EXPECT_TRUE(JoystickSlot(0)->GameController);
+
+    input_test::VirtualPad b("Pad B");
+    auto c = std::make_unique<input_test::VirtualPad>("Pad C");
+    input->Update();
+    EXPECT_THAT(slots(), testing::ElementsAre("Pad A", "Pad B", "Pad C", "-"));
+    EXPECT_EQ(input->LastJoystick, 2);
+
+    // Pad A's slot is freed and reads at rest; the others keep theirs.
+    a.Button(SDL_CONTROLLER_BUTTON_A, true);
+    a.Axis(SDL_CONTROLLER_AXIS_LEFTY, -32768);
+    input->Update();
+    EXPECT_TRUE(input->Joystick(0)->ButtonDown(0));
+    a.Pull();
+    input->Update();
+    EXPECT_THAT(slots(), testing::ElementsAre("-", "Pad B", "Pad C", "-"));
+    EXPECT_EQ(input->Joystick(0)->AxisY(), 0.0f);
+    EXPECT_FALSE(input->Joystick(0)->ButtonDown(0));
+    EXPECT_EQ(input->LastJoystick, 2);
+
+    // The next pad takes the first free slot.
+    input_test::VirtualPad d("Pad D");
+    input->Update();
+    EXPECT_THAT(slots(), testing::ElementsAre("Pad D", "Pad B", "Pad C", "-"));
+    c.reset();
+    input->Update();
+    EXPECT_THAT(slots(), testing::ElementsAre("Pad D", "Pad B", "-", "-"));
+    EXPECT_EQ(input->LastJoystick, 1);
+  }
+  EXPECT_THAT(env.LogLines(), testing::IsSupersetOf({"ZOK Input: Joystick plugged in: Pad A",
+                                                     "ZOK Input: Joystick ID:0 is Pad A (game controller)",
+                                                     "ZOK Input: Joystick ID:0 pulled out: Pad A",
+                                                     "ZOK Input: Joystick ID:0 is Pad D (game controller)",
+                                                     "ZOK Input: Joystick ID:2 pulled out: Pad C"}));
+  EXPECT_TRUE(env.ErrorLines().empty());
+  delete input;
+}
+
+TEST(Joysticks, TheStickAndTheDPadOfAPadBothSteer) {
+  TestEngine env;
+  input_test::VirtualPad pad("Pad");
+  auto* input = new ZOKInput(nullptr);
+  input->Initialize(nullptr, false, false, true);
+  ZIJoystick* joystick = input->Joystick(0);
+  const struct {
+    int16_t StickY;
+    int DPad;  // a pressed d-pad button, or -1
+    float AxisY;
+  } cases[] = {
+      {0, -1, 0.0f},
+      {-32768, -1, -1.0f},
+      {32767, -1, 1.0f},
+      {0, SDL_CONTROLLER_BUTTON_DPAD_UP, -1.0f},
+      {0, SDL_CONTROLLER_BUTTON_DPAD_DOWN, 1.0f},
+      {-32768, SDL_CONTROLLER_BUTTON_DPAD_DOWN, 1.0f},  // the pressed d-pad wins
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.StickY << " " << c.DPad);
+    pad.Axis(SDL_CONTROLLER_AXIS_LEFTY, c.StickY);
+    for (int b = SDL_CONTROLLER_BUTTON_DPAD_UP; b <= SDL_CONTROLLER_BUTTON_DPAD_RIGHT; ++b) pad.Button(b, b == c.DPad);
+    input->Update();
+    EXPECT_NEAR(joystick->AxisY(), c.AxisY, 0.001f);
+  }
+  pad.Button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, false);
+  pad.Button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
+  input->Update();
+  EXPECT_TRUE(joystick->ButtonDown(32));
+  EXPECT_EQ(JoystickSlot(0)->State.POV[0], 27000u);
+  EXPECT_TRUE(joystick->ButtonDown(SDL_CONTROLLER_BUTTON_DPAD_LEFT));
+  delete input;
 }
 
 TEST(Joysticks, ReadOnlyWhileTheWindowHasTheFocusUnlikeTheKeyboard) {

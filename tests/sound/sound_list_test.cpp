@@ -68,7 +68,8 @@ TEST_F(SoundList, LoadsEveryListBlockAndReportsMissingFiles) {
   EXPECT_EQ(sound->Sounds[2]->Sample, 0u);
   EXPECT_EQ(sound->FindSound("sounds\\wallimpact"), sound->Sounds[0]);
   EXPECT_THAT(SoundErrors(env.ErrorLines()),
-              testing::ElementsAre("  ERROR: ZK_FILE: File \"" + env.Folder() + "sounds\\missing.ogg\" not found!"));
+              testing::ElementsAre("  ERROR: ZK_FILE: File \"" + env.Folder() +
+                                   "sounds\\missing.wav\" not found! (nor a .mp3 or .ogg file of that name)"));
 
   delete sound;
   sound = nullptr;
@@ -81,6 +82,41 @@ TEST_F(SoundList, AMissingListIsReported) {
   EXPECT_TRUE(sound->Sounds.empty());
   EXPECT_THAT(SoundErrors(env.ErrorLines()),
               testing::ElementsAre("  ERROR: ZK_FILE: File \"" + env.Folder() + "sounds\\sounds.txt\" not found!"));
+}
+
+// Damaged sound data is reported with the file it is about; what can still
+// play plays.
+TEST_F(SoundList, DamagedSoundFilesAreReportedByName) {
+  Tone("sounds/half.wav");
+  const std::string whole = ReadWholeFile(env.HostFile("sounds/half.wav"));
+  env.WriteFile("sounds/half.wav", whole.substr(0, whole.size() / 2));
+  const struct {
+    const char* Name;
+    const char* List;  // the sound list's text
+    bool Loads;        // the listed sound loads all the same
+    std::string Error;
+  } cases[] = {
+      {"half-size wav", "[LIST_SOUNDS]\r\nsounds\\half\r\n", true,
+       "  ERROR: ZOK_Sound: The sound file \"" + env.Folder() + "sounds\\half.wav\" is cut short: it holds " +
+           std::to_string(whole.size() / 2) + " of the " + std::to_string(whole.size()) + " bytes its header counts"},
+      {"deleted wav", "[LIST_SOUNDS]\r\nsounds\\gone\r\n", false,
+       "  ERROR: ZK_FILE: File \"" + env.Folder() + "sounds\\gone.wav\" not found! (nor a .mp3 or .ogg file of that name)"},
+      {"empty list", "", false,
+       "  ERROR: ZOK_Sound: The sound list \"" + env.Folder() + "sounds\\sounds.txt\" names no sounds"},
+      {"list header only", "[LIST_SOUNDS]\r\n\r\n", false,
+       "  ERROR: ZOK_Sound: The sound list \"" + env.Folder() + "sounds\\sounds.txt\" names no sounds"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    sound->DeleteSounds(sound);
+    env.WriteFile("sounds/sounds.txt", c.List);
+    const size_t before = SoundErrors(env.ErrorLines()).size();
+    sound->LoadList("sounds\\sounds");
+    const auto errors = SoundErrors(env.ErrorLines());
+    ASSERT_EQ(errors.size(), before + 1);
+    EXPECT_EQ(errors.back(), c.Error);
+    EXPECT_EQ(!sound->Sounds.empty() && sound->Sounds[0]->IsLoaded(), c.Loads);
+  }
 }
 
 TEST_F(SoundList, PlayByNameLoadsWavOnDemandButNotOgg) {

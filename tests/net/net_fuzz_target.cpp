@@ -1,0 +1,45 @@
+#include "net_fuzz_target.h"
+
+#include "net_guard.h"
+
+#include <cstdlib>
+
+namespace {
+
+// Touches every field a receiver would read, so that the sanitizers see any
+// use of an unchecked count or index.
+int32_t Use(const TNetMessage& message, const TNetLimits& limits) {
+  int32_t sum = 0;
+  if (message.Kind == TNetKind::Snapshot) {
+    const TNetSnapshot& s = message.Snapshot;
+    if (s.EntityCount > ZANProtocol::MaxEntities) std::abort();
+    for (int32_t i = 0; i < s.EntityCount; ++i) {
+      if (s.Entities[i].Texture >= limits.TextureCount) std::abort();
+      sum += s.Entities[i].Kind + s.Entities[i].Texture;
+    }
+  }
+  if (message.Kind == TNetKind::Event && message.Event.Kind == TNetEvent::KindSound &&
+      message.Event.Value >= limits.SoundCount) {
+    std::abort();
+  }
+  return sum;
+}
+
+}  // namespace
+
+int NetFuzzOneInput(const uint8_t* data, size_t size) {
+  static TNetMessage message;
+  // Both sides' gates: the host accepts hello and input, the joiner the rest.
+  TNetGuard host(TNetGuard::KindBit(TNetKind::Hello) | TNetGuard::KindBit(TNetKind::Input), 1000.0f, 1000.0f);
+  TNetGuard joiner(TNetGuard::KindBit(TNetKind::Welcome) | TNetGuard::KindBit(TNetKind::Refuse) |
+                       TNetGuard::KindBit(TNetKind::Snapshot) | TNetGuard::KindBit(TNetKind::Event),
+                   1000.0f, 1000.0f);
+  host.Limits = joiner.Limits = TNetLimits{12, 20};
+  if (host.Accept(data, size, 0.0, message)) Use(message, host.Limits);
+  if (joiner.Accept(data, size, 0.0, message)) Use(message, joiner.Limits);
+  return 0;
+}
+
+#ifdef TOLVO_LIBFUZZER
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) { return NetFuzzOneInput(data, size); }
+#endif
