@@ -15,6 +15,8 @@
 #include "zok_main.h"
 #include "zok_timer.h"
 
+#include <iterator>
+
 namespace {
 
 ZRList* MakeList(ZOKObject* owner) {
@@ -127,8 +129,23 @@ int32_t ZAGame::EntityCount() const { return Entities->Count(); }
 
 ZAEntity* ZAGame::Entity(int32_t index) const { return static_cast<ZAEntity*>(Entities->Item(index)); }
 
+ZAParticle* ZAGame::TakeSpareParticle(int32_t kind) {
+  for (auto it = FSpareParticles.rbegin(); it != FSpareParticles.rend(); ++it) {
+    ZAParticle* system = *it;
+    if (system->Kind == kind) {
+      FSpareParticles.erase(std::next(it).base());
+      return system;
+    }
+  }
+  return nullptr;
+}
+
 ZAParticle* ZAGame::CreateParticle(int32_t kind) {
-  ZAParticle* system = nullptr;
+  ZAParticle* system = TakeSpareParticle(kind);
+  if (system != nullptr) {
+    Particles->Add(system);
+    return system;
+  }
   switch (kind) {
     case ZAParticle::KindBallSparks:
       system = new ZAPBallSparks(this);
@@ -161,7 +178,9 @@ void ZAGame::RemoveParticle(ZAParticle* system) {
       static_cast<ZAEBall*>(entity)->Forget(system);
     }
   }
-  Particles->Remove(system);
+  Particles->Take(system);
+  system->Retire();
+  FSpareParticles.push_back(system);
 }
 
 int32_t ZAGame::ParticleCount() const { return Particles->Count(); }

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class ZAEntity;
 class ZAGHighScore;
@@ -62,6 +63,8 @@ public:
   int32_t EntityCount() const;
   ZAEntity* Entity(int32_t index) const;
   ZAParticle* CreateParticle(int32_t kind);
+  // Takes the system off the board and keeps it, with its particles, for the
+  // next system of its kind.
   void RemoveParticle(ZAParticle* system);
   int32_t ParticleCount() const;
   ZAParticle* Particle(int32_t index) const;
@@ -124,4 +127,9 @@ private:
   void StartNameEntry(int32_t side, int32_t score);
   void ClearLists();
   void FreePlayers();
+  ZAParticle* TakeSpareParticle(int32_t kind);
+
+  // Particle systems off the board, waiting for reuse; still the game's
+  // children, freed with it.
+  std::vector<ZAParticle*> FSpareParticles;
 };
