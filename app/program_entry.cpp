@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <exception>
 #include <filesystem>
 
@@ -30,6 +31,10 @@ int main(int argc, char** argv) {
     form.RunMessageLoop();
     FormMain = nullptr;
   } catch (const std::exception& e) {
+    // Failures before the log exists (no window, no pixel format, no writable
+    // folder) reach the user here: on the terminal and, where the display
+    // allows, in a box.
+    std::fprintf(stderr, "Tolvo: %s\n", e.what());
     PlatformDialog::ShowError("Tolvo", e.what());
     return 1;
   }

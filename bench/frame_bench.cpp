@@ -3,9 +3,15 @@
 //
 //   tolvo_frame_bench [frames] [width height]
 //
-// It prints the milliseconds per frame of each state: the main menu, a match
-// with no effect, and a match with motion blur, the three post-processing
-// effects, the flowers particles and the score and new-ball flashes.
+// Without a size it runs itself at 640 x 480 and at 1024 x 768.
+//
+// Each state (the main menu, a match with no effect, and a match with motion
+// blur, the three post-processing effects, the flowers particles and the
+// score and new-ball flashes) is timed in rounds that alternate with a
+// reference frame: clear, one additive full-screen quad sampling a
+// screen-sized RGBA texture with linear filtering, swap. The figures are the
+// medians over the rounds, in milliseconds and in reference frames; the
+// ratio holds when other programs share the machine.
 
 #include "app_game_main.h"
 #include "app_glscene_blur.h"
@@ -13,19 +19,33 @@
 #include "app_glscene_main.h"
 #include "app_ini.h"
 #include "app_main.h"
+#include "gl_2D.h"
 #include "gl_main.h"
+#include "gl_materialengine.h"
+#include "gl_textureengine.h"
+#include "resource_texture.h"
 #include "sdl_window.h"
 #include "zok_convert.h"
 #include "zok_file.h"
 #include "zok_main.h"
 #include "zok_timer.h"
 
+#include <epoxy/gl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace {
+
+constexpr int Rounds = 3;
 
 struct TState {
   const char* Name;
@@ -34,29 +54,63 @@ struct TState {
   std::function<void()> Hold;
 };
 
-// Times frames exactly as the main loop runs them: timer, game, drawing and swap.
-double MillisecondsPerFrame(int frames, const TState& state) {
-  state.Enter();
-  auto frame = [&] {
-    state.Hold();
-    Engine->Update();
-    App->Game->Update();
-    GLMain->Render();
-  };
-  for (int i = 0; i < 30; ++i) frame();
+template <typename F>
+double MillisecondsPerFrame(int frames, F frame) {
   const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < frames; ++i) frame();
   const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
   return spent.count() / frames;
 }
 
-}  // namespace
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
 
-int main(int argc, char** argv) {
-  const int frames = argc > 1 ? std::atoi(argv[1]) : 300;
-  const int width = argc > 3 ? std::atoi(argv[2]) : 1024;
-  const int height = argc > 3 ? std::atoi(argv[3]) : 768;
+// The reference frame's picture: a screen-sized RGBA texture of smooth
+// colour ramps, sampled linearly without mipmaps.
+ZRTexture* CreateReferenceTexture(int width, int height) {
+  std::vector<uint8_t> texels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      uint8_t* t = &texels[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
+      t[0] = static_cast<uint8_t>(x * 255 / width);
+      t[1] = static_cast<uint8_t>(y * 255 / height);
+      t[2] = static_cast<uint8_t>((x + y) & 255);
+      t[3] = 255;
+    }
+  }
+  auto* texture = new ZRTexture(nullptr);
+  GLMain->TextureEngine->ResetBindCache();
+  glGenTextures(1, &texture->GLId);
+  texture->BindId = texture->GLId;
+  glBindTexture(GL_TEXTURE_2D, texture->GLId);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  texture->Width = width;
+  texture->Height = height;
+  texture->PixelType = 1;
+  texture->Loaded = true;
+  return texture;
+}
 
+// Clear, one additive full-screen quad of the reference texture, swap.
+void DrawReferenceFrame(ZRTexture* picture) {
+  ZOKGL* device = GLMain;
+  device->ResetBindings();
+  device->TextureEngine->DisableAll();
+  device->System2D->Begin2D();
+  device->System2D->DrawTexturedQuad(picture, 1, 0, 0, 640, 480, {1, 1, 1}, 1.0f);
+  device->System2D->End2D();
+  glFlush();
+  device->Swap();
+  device->Clear();
+}
+
+int RunSize(int frames, int width, int height) {
   Engine = new ZOKEngine();
   Engine->ShowErrorMessages = false;
   Engine->FileSystem->SetProgramFolder(TOLVO_PROGRAM_DIR "/");
@@ -77,6 +131,7 @@ int main(int argc, char** argv) {
   App->Game->Start(false);
   ZAGame* game = App->Game;
   ZAGLScene* scene = App->Scene;
+  ZRTexture* reference = CreateReferenceTexture(width, height);
 
   auto noEffects = [game, scene] {
     game->MosaicTime = game->FlowersTime = game->SlowMotionTime = 0;
@@ -93,14 +148,67 @@ int main(int argc, char** argv) {
          if (scene->Flash->NewBallTime <= 0) scene->Flash->StartNewBall();
        }},
   };
-  std::printf("%d frames at %d x %d, vertical sync off\n", frames, width, height);
+  const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  std::printf("%d x %d, %d frames per round, %d rounds, vertical sync off, %s\n", width, height, frames, Rounds,
+              renderer != nullptr ? renderer : "?");
+  auto referenceFrame = [reference] { DrawReferenceFrame(reference); };
+  for (int i = 0; i < 30; ++i) referenceFrame();
+  std::vector<double> referenceMs;
   for (const TState& state : states) {
-    const double ms = MillisecondsPerFrame(frames, state);
-    std::printf("%-26s %8.2f ms per frame (%.0f frames per second)\n", state.Name, ms, 1000.0 / ms);
+    // Times frames exactly as the main loop runs them: timer, game, drawing and swap.
+    auto frame = [&state] {
+      state.Hold();
+      Engine->Update();
+      App->Game->Update();
+      GLMain->Render();
+    };
+    state.Enter();
+    for (int i = 0; i < 30; ++i) frame();
+    std::vector<double> ms;
+    std::vector<double> ratios;
+    for (int round = 0; round < Rounds; ++round) {
+      const double before = MillisecondsPerFrame(frames / 4, referenceFrame);
+      const double spent = MillisecondsPerFrame(frames, frame);
+      const double after = MillisecondsPerFrame(frames / 4, referenceFrame);
+      referenceMs.push_back(before);
+      referenceMs.push_back(after);
+      ms.push_back(spent);
+      ratios.push_back(spent * 2 / (before + after));
+    }
+    const double median = Median(ms);
+    std::printf("%-26s %8.2f ms per frame (%5.0f frames per second) %7.2f reference frames\n", state.Name, median,
+                1000.0 / median, Median(ratios));
   }
+  std::printf("%-26s %8.2f ms per frame\n", "reference frame", Median(referenceMs));
+  std::fflush(stdout);
+  delete reference;
   delete App;
   App = nullptr;
   delete Engine;
   Engine = nullptr;
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int frames = argc > 1 ? std::atoi(argv[1]) : 300;
+  if (argc > 3) return RunSize(frames, std::atoi(argv[2]), std::atoi(argv[3]));
+  // Each size in a process of its own: the game's device is made once per process.
+  const std::string count = std::to_string(frames);
+  int failures = 0;
+  const char* const sizes[2][2] = {{"640", "480"}, {"1024", "768"}};
+  for (const auto& size : sizes) {
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child == 0) {
+      execl("/proc/self/exe", argv[0], count.c_str(), size[0], size[1], static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      ++failures;
+    }
+  }
+  return failures == 0 ? 0 : 1;
 }

@@ -72,6 +72,18 @@ QString Refusal(char32_t code) {
 
 // Lets only characters into a text box that the file can hold; it keeps the
 // first refused one for the message.
+// The list of pads asks for the pads connected now each time it opens.
+class TPadList : public QComboBox {
+public:
+  void showPopup() override {
+    if (BeforePopup) {
+      BeforePopup();
+    }
+    QComboBox::showPopup();
+  }
+  std::function<void()> BeforePopup;
+};
+
 class TTextValidator : public QValidator {
 public:
   using QValidator::QValidator;
@@ -269,31 +281,47 @@ void TFormMain::BuildControls() {
 }
 
 void TFormMain::AddPadList(QGridLayout* grid, QLineEdit* edit) {
-  if (!FPadsListed) {
-    const size_t slash = FSettingsPath.find_last_of('/');
-    FPads = ConfigPads::ConnectedPads(slash == std::string::npos ? "" : FSettingsPath.substr(0, slash + 1));
-    FPadsListed = true;
+  if (FPadLists.empty()) {
+    ReadPads();
   }
-  auto* list = new QComboBox();
+  auto* list = new TPadList();
   list->setObjectName(edit->objectName() + QStringLiteral("List"));
+  // Pads plugged in or pulled out while Config is open show up the next time
+  // a list is opened.
+  list->BeforePopup = [this] {
+    ReadPads();
+    for (const auto& [padList, padEdit] : FPadLists) {
+      FillPadList(padList, padEdit);
+    }
+  };
+  grid->addWidget(list, grid->rowCount(), 1, 1, 2);
+  FPadLists.emplace_back(list, edit);
+  FillPadList(list, edit);
+  // The list follows the number in the box and sets it when a pad is chosen.
+  connect(list, &QComboBox::activated, edit, [list, edit](int index) { edit->setText(list->itemData(index).toString()); });
+  connect(edit, &QLineEdit::textChanged, list, [list, edit] { SelectPad(list, edit); });
+}
+
+void TFormMain::ReadPads() {
+  const size_t slash = FSettingsPath.find_last_of('/');
+  FPads = ConfigPads::ConnectedPads(slash == std::string::npos ? "" : FSettingsPath.substr(0, slash + 1));
+}
+
+void TFormMain::FillPadList(QComboBox* list, const QLineEdit* edit) const {
+  list->clear();
   list->addItem(QStringLiteral("0 = Keyboard"), 0);
   for (size_t i = 0; i < FPads.size(); ++i) {
     list->addItem(QString::number(i + 1) + QStringLiteral(" = ") + QString::fromUtf8(FPads[i].c_str()),
                   static_cast<int>(i + 1));
   }
-  if (FPads.empty()) {
-    list->setToolTip(QStringLiteral("No joypad is connected now."));
-  }
-  grid->addWidget(list, grid->rowCount(), 1, 1, 2);
-  // The list follows the number in the box and sets it when a pad is chosen;
-  // a number of a pad not connected now selects nothing.
-  connect(list, &QComboBox::activated, edit, [list, edit](int index) { edit->setText(list->itemData(index).toString()); });
-  auto follow = [list, edit] {
-    const auto number = ConfigValues::WholeNumber(edit->text().toLatin1().toStdString());
-    list->setCurrentIndex(number ? list->findData(*number) : -1);
-  };
-  connect(edit, &QLineEdit::textChanged, list, follow);
-  follow();
+  list->setToolTip(FPads.empty() ? QStringLiteral("No joypad is connected now.") : QString());
+  SelectPad(list, edit);
+}
+
+void TFormMain::SelectPad(QComboBox* list, const QLineEdit* edit) {
+  // A number of a pad not connected now selects nothing.
+  const auto number = ConfigValues::WholeNumber(edit->text().toLatin1().toStdString());
+  list->setCurrentIndex(number ? list->findData(*number) : -1);
 }
 
 void TFormMain::ShowMessage(const QString& text) {

@@ -8,9 +8,11 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QCheckBox;
+class QComboBox;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
@@ -45,6 +47,9 @@ private:
   void BuildControls();
   // Below a Joypad box: the pads connected now by name, choosing one sets the box.
   void AddPadList(QGridLayout* grid, QLineEdit* edit);
+  void ReadPads();
+  void FillPadList(QComboBox* list, const QLineEdit* edit) const;
+  static void SelectPad(QComboBox* list, const QLineEdit* edit);
   // A line under the pages; empty hides it.
   void ShowMessage(const QString& text);
   QWidget* ControlOf(const TConfigKey& key) const;
@@ -66,5 +71,5 @@ private:
   QLabel* FLMotionBlurRAM = nullptr;
   QLabel* FLMessage = nullptr;
   std::vector<std::string> FPads;
-  bool FPadsListed = false;
+  std::vector<std::pair<QComboBox*, QLineEdit*>> FPadLists;
 };

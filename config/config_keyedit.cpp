@@ -112,6 +112,12 @@ void TKeyEdit::mousePressEvent(QMouseEvent* event) {
   StartCapture();
 }
 
+void TKeyEdit::mouseDoubleClickEvent(QMouseEvent* event) {
+  StopCapture();
+  QLineEdit::mouseDoubleClickEvent(event);
+  selectAll();
+}
+
 void TKeyEdit::keyPressEvent(QKeyEvent* event) {
   if (!FCapturing) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {

@@ -2,7 +2,8 @@
 // A key field of Config: the edit box of an action's input code. Clicking it,
 // or pressing Enter while it has the focus, makes it wait for a key; the key
 // pressed then is stored as its DirectInput code, the code the game reads.
-// Typing a number still works. A label beside it names the code it holds.
+// Typing a number still works (a double click, or reaching the box with Tab,
+// lets the keys type). A label beside it names the code it holds.
 
 #include <QLineEdit>
 
@@ -23,6 +24,7 @@ public:
 protected:
   bool event(QEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
 

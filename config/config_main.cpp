@@ -1,16 +1,30 @@
-// Entry of Config, the settings tool: one dialog that edits tolvo.ini in the
-// folder of its own executable, the folder the game reads it from.
+// Entry of Config, the settings tool: one dialog that edits the tolvo.ini the
+// game reads, beside the executables in the self-contained program folder or
+// in the user's settings folder of an installed game.
 
 #include "config_form.h"
+#include "program_folders.h"
 
 #include <QApplication>
-#include <QFile>
+#include <QMessageBox>
+
+#include <cstdio>
+#include <exception>
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tolvo Config"));
-  const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/tolvo.ini");
-  TFormMain formMain(QFile::encodeName(path).toStdString());
+  const TProgramFolders folders = ProgramFolders::ForThisProgram();
+  try {
+    // At first start the user's settings begin as the shipped defaults, as
+    // the game would make them.
+    ProgramFolders::Prepare(folders);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "Tolvo Config: %s\n", e.what());
+    QMessageBox::critical(nullptr, QStringLiteral("Tolvo Config"), QString::fromLocal8Bit(e.what()));
+    return 1;
+  }
+  TFormMain formMain(folders.Settings + "tolvo.ini");
   formMain.show();
   return application.exec();
 }

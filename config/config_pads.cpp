@@ -8,6 +8,8 @@ namespace ConfigPads {
 
 std::vector<std::string> ConnectedPads(const std::string& programFolder) {
   std::vector<std::string> names;
+  // Config's own window keeps Ctrl+C and the close request; SDL only lists.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
     return names;
   }

@@ -22,8 +22,8 @@ std::string HostPath(const std::string& path) {
 }
 
 void SyncFolderOf(const std::string& hostPath) {
-  std::string folder = std::filesystem::path(hostPath).parent_path().string();
-  if (folder.empty()) folder = ".";
+  const std::filesystem::path parent = std::filesystem::path(hostPath).parent_path();
+  const std::string folder = parent.empty() ? std::string(1, '.') : parent.string();
   const int handle = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (handle < 0) throw EZKFileError("Cannot open folder \"" + folder + "\": " + std::strerror(errno));
   // Some file systems cannot sync a folder (EINVAL); their entries are as safe as they get.

@@ -8,7 +8,7 @@ ZOKConsole::ZOKConsole(ZOKObject* owner) : ZOKObject(owner, "ZOK Engine Console"
 ZOKConsole::~ZOKConsole() { ClearLineCallbacks(); }
 
 std::string ZOKConsole::LogPath() const {
-  return Engine->FileSystem->MakePath(Settings.FileName, "txt");
+  return Engine->FileSystem->Path.Log + Settings.FileName + ".txt";
 }
 
 void ZOKConsole::Open(bool enabled) {

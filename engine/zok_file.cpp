@@ -3,30 +3,28 @@
 #include "zok_console.h"
 #include "zok_main.h"
 
-#include <climits>
 #include <filesystem>
-#include <unistd.h>
-
-namespace {
-std::string ExecutableFolder() {
-  std::error_code error;
-  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) {
-    return "./";
-  }
-  std::string folder = exe.parent_path().string();
-  if (folder.empty() || folder.back() != '/') {
-    folder += '/';
-  }
-  return folder;
-}
-}  // namespace
 
 ZOKFileSystem::ZOKFileSystem(ZOKObject* owner) : ZOKObject(owner, "ZOK Engine File System") {
-  SetProgramFolder(ExecutableFolder());
+  SetFolders(ProgramFolders::ForThisProgram());
 }
 
 void ZOKFileSystem::SetProgramFolder(const std::string& folder) {
+  TProgramFolders folders;
+  folders.Data = folder;
+  folders.Settings = folder;
+  folders.HighScores = folder + "data/";
+  folders.Log = folder;
+  folders.Portable = true;
+  SetFolders(folders);
+}
+
+void ZOKFileSystem::SetFolders(const TProgramFolders& folders) {
+  const std::string& folder = folders.Data;
+  Path.Settings = folders.Settings;
+  Path.HighScores = folders.HighScores;
+  Path.Log = folders.Log;
+  Path.Portable = folders.Portable;
   Path.Program = folder;
   Path.Materials = folder + "materials\\";
   Path.Models = folder + "models\\";
@@ -38,7 +36,18 @@ void ZOKFileSystem::SetProgramFolder(const std::string& folder) {
   Path.World = folder + "world\\";
 }
 
-void ZOKFileSystem::Initialize() { Engine->Console->Log("ZOK Main: File System initialized!"); }
+void ZOKFileSystem::PrepareUserFolders() const {
+  ProgramFolders::Prepare({Path.Program, Path.Settings, Path.HighScores, Path.Log, Path.Portable});
+}
+
+void ZOKFileSystem::Initialize() {
+  ZOKConsole* console = Engine->Console;
+  console->Log("ZOK Main: File System initialized!");
+  console->Log("ZOK Main: Data folder:        " + Path.Program);
+  console->Log("ZOK Main: Settings folder:    " + Path.Settings);
+  console->Log("ZOK Main: High score folder:  " + Path.HighScores);
+  console->Log("ZOK Main: Log folder:         " + Path.Log);
+}
 
 bool ZOKFileSystem::Exists(const std::string& path, bool report) {
   std::error_code error;

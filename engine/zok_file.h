@@ -1,8 +1,11 @@
 #pragma once
 // The program folder and the data folders below it: builds paths, checks
-// files for existence (reporting missing ones) and opens files.
+// files for existence (reporting missing ones) and opens files. The settings,
+// the log and the high scores live in the user's folders, which are the
+// program folder itself while that is self-contained and writable.
 
 #include "file_file.h"
+#include "program_folders.h"
 #include "zok_object.h"
 
 #include <string>
@@ -22,13 +25,23 @@ public:
     std::string Sprites;
     std::string Textures;
     std::string World;
+    // The user's files, host folders ending with "/".
+    std::string Settings;
+    std::string HighScores;
+    std::string Log;
+    bool Portable = true;
   };
 
   void Initialize();
   const std::string& ProgramFolder() const { return Path.Program; }
   // Points the engine at another program folder (tests and tools); the folder
-  // is given in the host's form and ends with a separator.
+  // is given in the host's form and ends with a separator. The user's files
+  // then stay in it too.
   void SetProgramFolder(const std::string& folder);
+  void SetFolders(const TProgramFolders& folders);
+  // Makes the user's folders before the log is opened in one of them; throws
+  // std::runtime_error when one cannot be written.
+  void PrepareUserFolders() const;
 
   bool Exists(const std::string& path, bool report);
   std::string MakePath(const std::string& name, const std::string& extension) const;

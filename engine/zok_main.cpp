@@ -1,5 +1,6 @@
 #include "zok_main.h"
 
+#include "exit_restore.h"
 #include "platform_dialog.h"
 #include "script_parser.h"
 #include "zok_console.h"
@@ -9,6 +10,7 @@
 #include "zok_script.h"
 #include "zok_timer.h"
 
+#include <cstdio>
 #include <unistd.h>
 
 ZOKEngine* Engine = nullptr;
@@ -57,6 +59,7 @@ void ZOKEngine::Initialize(TWindowTimer* startUpTimer, TWindowTimer* mainTimer) 
   if (startUpTimer != nullptr) {
     startUpTimer->Enabled = false;
   }
+  FileSystem->PrepareUserFolders();
   Console->Open(true);
   Console->Separator();
   Console->Log("ZOK Main: Initializing...");
@@ -113,7 +116,11 @@ void ZOKEngine::FatalError(int32_t code, const std::string& message) {
   if (MainTimer != nullptr) {
     MainTimer->Enabled = false;
   }
+  // The desktop gets its display mode and gamma back first, so that the
+  // report is not hidden behind a full-screen window.
+  ExitRestore::RunAll();
   const std::string text = "Error Code: " + std::to_string(code) + "\r\rERROR: " + message;
+  std::fprintf(stderr, "Tolvo: ZK_ERRORSHUTDOWN: Error Code: %d: %s\n", code, message.c_str());
   Error("ZK_ERRORSHUTDOWN", text);
   // Ends at once: no object is destroyed and no shutdown line is written.
   _exit(code);

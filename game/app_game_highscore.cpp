@@ -35,7 +35,7 @@ ZAGHighScore::~ZAGHighScore() {
   }
 }
 
-std::string ZAGHighScore::Path() const { return Engine->FileSystem->MakePath("data\\highscore", "data"); }
+std::string ZAGHighScore::Path() const { return Engine->FileSystem->Path.HighScores + "highscore.data"; }
 
 int32_t ZAGHighScore::Rank(int32_t score) const {
   for (int32_t i = 0; i < EntryCount; ++i) {

@@ -173,18 +173,13 @@ void ZAGLScene::RenderPause() {
 
 void ZAGLScene::GlowText(int32_t align, std::string_view text, float x, float y, float size) {
   GL_2DSystem* system = GLMain->System2D;
+  // The halo flickers: a new brightness between 0.4 and 1 every frame.
   const float t = Engine->Math->Random->RandomFloat(0.0f, 1.0f);
   const float grey = (1 - t) * 0.4f + t;
-  const TColor3 halo{grey, grey, grey};
   ZRFont* font = system->Font->FindFont(FontName);
   if (font == nullptr) return;
+  Glow->DrawHalo(font, align, text, x, y, size, grey);
   font->SetStyle(ZRFont::StyleAdditive);
-  for (int32_t i = -3; i <= 3; ++i) {
-    for (int32_t j = -1; j <= 1; ++j) {
-      system->Font->DrawText(font, align, x + static_cast<float>(i) * 2.9f, y + static_cast<float>(j) * 2.9f, halo,
-                             0.07f, size, text);
-    }
-  }
   system->Font->DrawText(font, align, x, y, White, 1.0f, size, text);
   font->SetStyle(ZRFont::StyleAverage);
 }

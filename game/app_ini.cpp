@@ -65,7 +65,7 @@ void ReadPlayer(const IniFile& file, const char* section, ZAIni::TPlayerKeys& pl
 ZAIni::ZAIni(ZOKObject* owner) : ZOKObject(owner, "Ini") {}
 
 void ZAIni::Load(const std::string& name) {
-  const std::string path = Engine->FileSystem->MakePath(name, "ini");
+  const std::string path = Engine->FileSystem->Path.Settings + name + ".ini";
   IniFile file;
   // A missing file is reported; the game then runs on the defaults rather than
   // on a 0 x 0 window with no keys bound.

@@ -53,20 +53,32 @@ void GLFont::DrawText(ZRFont* font, int32_t align, float x, float y, const TColo
   // Negative fonts darken the frame under the glyphs, average ones blend by
   // alpha, everything else adds light.
   const int32_t mode = font->Style == ZRFont::StyleNegative ? 3 : font->Style == ZRFont::StyleAverage ? 2 : 1;
+  DrawGlyphs(font, font->Texture, mode, align, x, y, colour, alpha, size, 1.0f, text);
+}
+
+void GLFont::DrawHalo(ZRFont* font, ZRTexture* halo, float haloScale, int32_t align, float x, float y,
+                      const TColor3& colour, float alpha, float size, std::string_view text) {
+  if (font == nullptr || halo == nullptr) return;
+  DrawGlyphs(font, halo, 1, align, x, y, colour, alpha, size, haloScale, text);
+}
+
+void GLFont::DrawGlyphs(ZRFont* font, ZRTexture* picture, int32_t mode, int32_t align, float x, float y,
+                        const TColor3& colour, float alpha, float size, float cellScale, std::string_view text) {
   GLMaterialEngine* materials = GLMain->MaterialEngine;
   materials->Begin();
   materials->Use2D();
   materials->SetBlend(mode, colour, alpha);
-  materials->AddTexture(font->Texture);
+  materials->AddTexture(picture);
   materials->Apply();
   if (align == 1) x -= TextWidth(font, text, size);
   if (align == 2) x -= TextWidth(font, text, size) / 2;
   GL_2DSystem* system = GLMain->System2D;
+  const float halfSize = 6.5f * size * cellScale;
   for (const char ch : text) {
     const auto c = static_cast<unsigned char>(ch);
     const float h = static_cast<float>(font->CharWidths[c]) * size * 0.5f / 2;
     x += h;
-    system->DrawCell(static_cast<float>(c % 16), static_cast<float>(c / 16), 0.0625f, 0.0625f, x, y, 6.5f * size);
+    system->DrawCell(static_cast<float>(c % 16), static_cast<float>(c / 16), 0.0625f, 0.0625f, x, y, halfSize);
     x += h;
   }
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 class ZRFont;
+class ZRTexture;
 
 class GLFont : public ZOKObject {
 public:
@@ -35,6 +36,16 @@ public:
   void DrawText(ZRFont* font, int32_t align, float x, float y, const TColor3& colour, float alpha, float size,
                 std::string_view text);
 
+  // Additive glow around the text's glyphs: the halo picture has the font's
+  // grid, and each of its cells is drawn haloScale times the glyph's square
+  // on the same centre.
+  void DrawHalo(ZRFont* font, ZRTexture* halo, float haloScale, int32_t align, float x, float y,
+                const TColor3& colour, float alpha, float size, std::string_view text);
+
   std::vector<ZRFont*> Fonts;
   int32_t LastFont = -1;
+
+private:
+  void DrawGlyphs(ZRFont* font, ZRTexture* picture, int32_t mode, int32_t align, float x, float y,
+                  const TColor3& colour, float alpha, float size, float cellScale, std::string_view text);
 };

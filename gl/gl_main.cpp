@@ -16,6 +16,8 @@
 
 #include <epoxy/gl.h>
 
+#include <string_view>
+
 ZOKGL* GLMain = nullptr;
 
 ZOKGL::ZOKGL(ZOKObject* owner) : ZOKObject(owner, "ZOK GL Main") {
@@ -61,6 +63,9 @@ ZOKGL::~ZOKGL() {
   free(System2D);
   free(System3D);
   free(SceneEngine);
+  // The display goes back to the desktop's mode and gamma before the window
+  // that changed them is gone.
+  SdlGLContext::RestoreDesktop();
   if (console != nullptr) {
     console->Separator();
     console->Blank();
@@ -93,8 +98,16 @@ void ZOKGL::Initialize(TGLWindowHandle window, const std::string& name, int32_t 
   SelectContext(0);
   ApplyDisplayMode();
   SetDefaultState();
+  DetectSoftwareRenderer();
   InitSubSystems();
   SetContextName(0, name);
+}
+
+void ZOKGL::DetectSoftwareRenderer() {
+  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const std::string_view name = renderer != nullptr ? renderer : "";
+  SoftwareRenderer = name.find("llvmpipe") != std::string_view::npos || name.find("softpipe") != std::string_view::npos;
+  Engine->Console->Log("ZOK GL: Renderer \"" + std::string(name) + "\"");
 }
 
 void ZOKGL::InitSubSystems() {

@@ -4,6 +4,7 @@
 // blend modes through which materials drive OpenGL, owns the renderer's
 // sub-engines and runs the frame (scene, 2D overlay, swap, error check, clear).
 
+#include "gl_drawshortcuts.h"
 #include "sdl_glcontext.h"
 #include "zok_convert.h"
 #include "zok_object.h"
@@ -110,6 +111,9 @@ public:
   std::array<ContextRecord, MaxContexts> Contexts{};
   int32_t LastContext = -1;
   int32_t CurrentContext = 0;
+  // True when GL_RENDERER names a software rasteriser (llvmpipe, softpipe).
+  bool SoftwareRenderer = false;
+  TDrawShortcuts Shortcuts;
 
   GLCamera* Camera = nullptr;
   GLModelEngine* ModelEngine = nullptr;
@@ -132,6 +136,7 @@ protected:
 
 private:
   void InitSubSystems();
+  void DetectSoftwareRenderer();
   void StoreMode(ContextRecord& record) const;
 };
 

@@ -182,6 +182,38 @@ void GLTextureEngine::UploadLevels(int32_t internalFormat, int32_t width, int32_
   } else {
     gluBuild2DMipmaps(GL_TEXTURE_2D, internalFormat, width, height, format, GL_UNSIGNED_BYTE, data);
   }
+  if (GLMain->SoftwareRenderer && GLMain->Shortcuts.DecodedTextures) KeepDecoded(internalFormat);
+}
+
+void GLTextureEngine::KeepDecoded(int32_t internalFormat) {
+  // The texels go through the compression once, as before, so they are the
+  // very values the sampler would decode at every sample.
+  GLenum format = 0;
+  GLenum decoded = 0;
+  int32_t bytes = 0;
+  switch (internalFormat) {
+    case GL_COMPRESSED_RGB_ARB: format = GL_RGB; decoded = GL_RGB8; bytes = 3; break;
+    case GL_COMPRESSED_RGBA_ARB:
+    case GL_COMPRESSED_RGBA_S3TC_DXT5_EXT: format = GL_RGBA; decoded = GL_RGBA8; bytes = 4; break;
+    case GL_COMPRESSED_ALPHA_ARB: format = GL_ALPHA; decoded = GL_ALPHA8; bytes = 1; break;
+    default: return;
+  }
+  GLint compressed = GL_FALSE;
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_COMPRESSED, &compressed);
+  if (compressed != GL_TRUE) return;
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  std::vector<uint8_t> texels;
+  for (GLint level = 0;; ++level) {
+    GLint w = 0;
+    GLint h = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &w);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_HEIGHT, &h);
+    if (w <= 0 || h <= 0) break;
+    texels.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * static_cast<size_t>(bytes));
+    glGetTexImage(GL_TEXTURE_2D, level, format, GL_UNSIGNED_BYTE, texels.data());
+    glTexImage2D(GL_TEXTURE_2D, level, static_cast<GLint>(decoded), w, h, 0, format, GL_UNSIGNED_BYTE, texels.data());
+    if (w == 1 && h == 1) break;
+  }
 }
 
 void GLTextureEngine::LoadTextureFile(const std::string& path, ZRTexture* texture) {

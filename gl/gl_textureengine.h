@@ -52,6 +52,10 @@ public:
   void DeleteGLTexture(uint32_t glName);
   // Width and height of level 0 of a GL texture.
   void QuerySize(uint32_t glName, int32_t& width, int32_t& height);
+  // Replaces every mipmap level of the bound texture, when the driver keeps
+  // it compressed, with the texels it decodes to, in the uncompressed format
+  // of the same base.
+  void KeepDecoded(int32_t internalFormat);
   // The internal format of a texture of this pixel type and compression.
   int32_t InternalFormat(int32_t pixelType, int32_t compression) const;
 

@@ -31,9 +31,9 @@ uint64_t FileBytes(const std::string& path) {
 // Every 8 x 8 block of a JPEG picture costs at least one bit of the file
 // (progressive files included: their first scan codes every block).
 constexpr uint64_t JpegPixelsPerByte = 8 * 64;
-// Deflate expands one byte into at most 1032, and a PNG pixel takes at least
-// one of the expanded bytes.
-constexpr uint64_t PngPixelsPerByte = 1032;
+// Deflate expands one byte into at most 1032, and one expanded byte holds at
+// most eight PNG pixels (at one bit a pixel).
+constexpr uint64_t PngPixelsPerByte = 1032 * 8;
 
 }  // namespace
 

@@ -1,9 +1,12 @@
 #include "sdl_glcontext.h"
 
+#include "exit_restore.h"
+
 #include <SDL.h>
 #include <epoxy/egl.h>
 #include <epoxy/glx.h>
 
+#include <array>
 #include <list>
 
 namespace {
@@ -19,6 +22,18 @@ struct TSdlGLContext {
 std::list<TSdlGLContext>& Contexts() {
   static std::list<TSdlGLContext> contexts;
   return contexts;
+}
+
+// What the game changed on the desktop and must put back at every exit.
+struct TDesktopChanges {
+  SDL_Window* FullScreenWindow = nullptr;
+  SDL_Window* GammaWindow = nullptr;
+  std::array<std::array<uint16_t, 256>, 3> SavedRamp{};
+};
+
+TDesktopChanges& DesktopChanges() {
+  static TDesktopChanges changes;
+  return changes;
 }
 
 TSdlGLContext* Record(TGLContextHandle handle) { return static_cast<TSdlGLContext*>(handle); }
@@ -96,7 +111,23 @@ bool SetFullScreenMode(TGLWindowHandle window, int32_t width, int32_t height, in
     return false;
   }
   if (SDL_SetWindowDisplayMode(window, &closest) != 0) return false;
+  DesktopChanges().FullScreenWindow = window;
+  ExitRestore::Add(&RestoreDesktop);
   return SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) == 0;
+}
+
+void RestoreDesktop() {
+  TDesktopChanges& changes = DesktopChanges();
+  if (changes.GammaWindow != nullptr) {
+    auto& ramp = changes.SavedRamp;
+    SDL_SetWindowGammaRamp(changes.GammaWindow, ramp[0].data(), ramp[1].data(), ramp[2].data());
+    changes.GammaWindow = nullptr;
+  }
+  if (changes.FullScreenWindow != nullptr) {
+    // Leaving full screen makes SDL set the desktop's own mode again.
+    SDL_SetWindowFullscreen(changes.FullScreenWindow, 0);
+    changes.FullScreenWindow = nullptr;
+  }
 }
 
 void SetBorderless(TGLWindowHandle window) { SDL_SetWindowBordered(window, SDL_FALSE); }
@@ -134,7 +165,17 @@ bool GetGammaRamp(TGLWindowHandle window, uint16_t* red, uint16_t* green, uint16
 }
 
 bool SetGammaRamp(TGLWindowHandle window, const uint16_t* red, const uint16_t* green, const uint16_t* blue) {
-  return window != nullptr && SDL_SetWindowGammaRamp(window, red, green, blue) == 0;
+  if (window == nullptr) return false;
+  TDesktopChanges& changes = DesktopChanges();
+  if (changes.GammaWindow == nullptr) {
+    // The ramp before the game's first change is the one to put back.
+    auto& ramp = changes.SavedRamp;
+    if (SDL_GetWindowGammaRamp(window, ramp[0].data(), ramp[1].data(), ramp[2].data()) == 0) {
+      changes.GammaWindow = window;
+      ExitRestore::Add(&RestoreDesktop);
+    }
+  }
+  return SDL_SetWindowGammaRamp(window, red, green, blue) == 0;
 }
 
 }  // namespace SdlGLContext

@@ -38,6 +38,11 @@ void SwapBuffers(TGLWindowHandle window);
 // depth and frequency, then full screen. False when the display refuses.
 bool SetFullScreenMode(TGLWindowHandle window, int32_t width, int32_t height, int32_t colorBits,
                        int32_t refreshRate);
+// Puts the desktop back as the game found it: a full-screen window leaves
+// full screen, which returns the display to the desktop's mode, and the gamma
+// ramp the display had before the game's first change returns. Every way out
+// runs it (a quit, a fatal error, SIGINT/SIGTERM); safe to run more than once.
+void RestoreDesktop();
 // Window geometry used when going full screen: no border, client size, origin.
 void SetBorderless(TGLWindowHandle window);
 void SetClientRect(TGLWindowHandle window, int32_t left, int32_t top, int32_t width, int32_t height);

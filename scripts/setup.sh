@@ -13,6 +13,12 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick
   librsvg2-bin libfreetype-dev fonts-dejavu-core
+  scdoc
+  # SDL's X11 message box draws with the X server's core fonts; without them
+  # it fails and SDL falls back to zenity.
+  xfonts-base
+  # Install tree, .deb and desktop files checks; full-screen mode checks.
+  file desktop-file-utils appstream lintian x11-xserver-utils libxrandr-dev
 )
 
 missing=()

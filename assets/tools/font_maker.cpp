@@ -4,9 +4,14 @@
 //
 //   tolvo_font_maker <font.ttf> <output name without extension>
 //
-// Writes <name>.png (RGBA) and <name>.txt. A glyph cell is drawn on screen as
-// a square 26 width units wide, so a glyph advancing by w pixels of a cell of
-// CellSize pixels gets the width w * 26 / CellSize.
+// Writes <name>.png (RGBA), <name>.txt and <name>_halo.png. A glyph cell is
+// drawn on screen as a square 26 width units wide, so a glyph advancing by w
+// pixels of a cell of CellSize pixels gets the width w * 26 / CellSize.
+//
+// The halo picture has the same 16 x 16 grid in cells of HaloCellSize: each
+// holds its glyph shrunk into the middle half of the cell and blurred, so a
+// halo cell drawn twice as large as the glyph's square, on the same centre,
+// lays a soft glow around the glyph that fades out before the cell's edges.
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -24,6 +29,13 @@ constexpr int CellSize = 64;
 constexpr int GridSize = 16 * CellSize;
 constexpr int EmPixels = 52;
 constexpr int WidthUnitsPerCell = 26;
+constexpr int HaloCellSize = 32;
+constexpr int HaloGridSize = 16 * HaloCellSize;
+// Glyph texels per halo texel along each side: the glyph cell fills the
+// middle half of the halo cell.
+constexpr int HaloShrink = CellSize * 2 / HaloCellSize;
+constexpr double HaloSigma = 3.0;
+constexpr double HaloGain = 1.6;
 
 // Unicode of the byte values 128-159 in Windows-1252; 0 where the code page
 // leaves a byte undefined.
@@ -37,6 +49,65 @@ uint32_t CodePoint(int byte) {
   if (byte < 32 || byte == 127) return 0;
   if (byte >= 128 && byte < 160) return Cp1252High[byte - 128];
   return uint32_t(byte);
+}
+
+// Colour and alpha both carry the square root of the coverage: additive
+// drawing (colour x alpha) then lights exactly the coverage, while the
+// negative style, which darkens by colour alone, still has soft edges.
+std::vector<uint8_t> CoverageToRgba(const std::vector<double>& coverage) {
+  std::vector<uint8_t> rgba(coverage.size() * 4);
+  for (size_t i = 0; i < coverage.size(); ++i) {
+    const double c = coverage[i] < 0 ? 0 : coverage[i] > 1 ? 1 : coverage[i];
+    const auto v = uint8_t(std::lround(255.0 * std::sqrt(c)));
+    rgba[i * 4 + 0] = rgba[i * 4 + 1] = rgba[i * 4 + 2] = rgba[i * 4 + 3] = v;
+  }
+  return rgba;
+}
+
+// One cell of the halo grid from the glyph grid's coverage (0-255): the
+// glyph averaged down into the middle of the cell, blurred with a Gaussian
+// that stays inside the cell, and brightened by the gain.
+void HaloCell(const std::vector<uint8_t>& coverage, int column, int row, std::vector<double>& halo) {
+  constexpr int n = HaloCellSize;
+  constexpr int offset = (HaloCellSize - CellSize / HaloShrink) / 2;
+  std::vector<double> cell(size_t(n) * n, 0.0);
+  for (int hy = 0; hy < CellSize / HaloShrink; ++hy) {
+    for (int hx = 0; hx < CellSize / HaloShrink; ++hx) {
+      double sum = 0;
+      for (int y = 0; y < HaloShrink; ++y) {
+        for (int x = 0; x < HaloShrink; ++x) {
+          const size_t gx = size_t(column * CellSize + hx * HaloShrink + x);
+          const size_t gy = size_t(row * CellSize + hy * HaloShrink + y);
+          sum += coverage[gy * GridSize + gx];
+        }
+      }
+      cell[size_t(hy + offset) * n + size_t(hx + offset)] = sum / (255.0 * HaloShrink * HaloShrink);
+    }
+  }
+  constexpr int radius = int(HaloSigma * 3);
+  double kernel[2 * radius + 1];
+  double total = 0;
+  for (int k = -radius; k <= radius; ++k) total += kernel[k + radius] = std::exp(-k * k / (2 * HaloSigma * HaloSigma));
+  for (double& k : kernel) k /= total;
+  std::vector<double> across(cell.size(), 0.0);
+  for (int y = 0; y < n; ++y) {
+    for (int x = 0; x < n; ++x) {
+      double sum = 0;
+      for (int k = -radius; k <= radius; ++k) {
+        if (x + k >= 0 && x + k < n) sum += kernel[k + radius] * cell[size_t(y) * n + size_t(x + k)];
+      }
+      across[size_t(y) * n + size_t(x)] = sum;
+    }
+  }
+  for (int y = 0; y < n; ++y) {
+    for (int x = 0; x < n; ++x) {
+      double sum = 0;
+      for (int k = -radius; k <= radius; ++k) {
+        if (y + k >= 0 && y + k < n) sum += kernel[k + radius] * across[size_t(y + k) * n + size_t(x)];
+      }
+      halo[size_t(row * n + y) * HaloGridSize + size_t(column * n + x)] = sum * HaloGain;
+    }
+  }
 }
 
 bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int size) {
@@ -116,16 +187,13 @@ int main(int argc, char** argv) {
     widths[code] = int(std::lround(advance * WidthUnitsPerCell / CellSize));
   }
 
-  // Colour and alpha both carry the square root of the coverage: additive
-  // drawing (colour x alpha) then lights exactly the coverage, while the
-  // negative style, which darkens by colour alone, still has soft edges.
-  std::vector<uint8_t> rgba(size_t(GridSize) * GridSize * 4);
-  for (size_t i = 0; i < coverage.size(); ++i) {
-    const auto v = uint8_t(std::lround(255.0 * std::sqrt(coverage[i] / 255.0)));
-    rgba[i * 4 + 0] = rgba[i * 4 + 1] = rgba[i * 4 + 2] = rgba[i * 4 + 3] = v;
-  }
+  std::vector<double> glyphs(coverage.size());
+  for (size_t i = 0; i < coverage.size(); ++i) glyphs[i] = coverage[i] / 255.0;
+  std::vector<double> halo(size_t(HaloGridSize) * HaloGridSize, 0.0);
+  for (int code = 0; code < 256; ++code) HaloCell(coverage, code % 16, code / 16, halo);
   const std::string name = argv[2];
-  if (!WritePng(name + ".png", rgba, GridSize)) {
+  if (!WritePng(name + ".png", CoverageToRgba(glyphs), GridSize) ||
+      !WritePng(name + "_halo.png", CoverageToRgba(halo), HaloGridSize)) {
     std::fprintf(stderr, "cannot write %s.png\n", name.c_str());
     return 1;
   }

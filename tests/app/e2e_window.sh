@@ -28,7 +28,7 @@ if [ "$part" = frames ]; then
 ./tolvo -frames 30 || fail "exit code $? after -frames 30"
 [ "$(grep -c 'Command line argument: ' log.txt)" = 3 ] || fail "argument lines"
 head -n 1 log.txt | grep -q '^Console created!' || fail "first line"
-sed -n '17,18p' log.txt | tr -d '\r' | diff - <(printf '%s\n' '------------------------------------------' 'Application Layer: Initializing...') >/dev/null || fail "application banner after the 16 engine lines"
+sed -n '21,22p' log.txt | tr -d '\r' | diff - <(printf '%s\n' '------------------------------------------' 'Application Layer: Initializing...') >/dev/null || fail "application banner after the 20 engine lines"
 grep -q "^Command line argument: $PWD/tolvo" log.txt || fail "first argument is the program path"
 dash='------------------------------------------'
 # The game scene's resources log their deletion inside the application's block,

@@ -101,7 +101,7 @@ const TPictureCase Pictures[] = {
     {"menu/hourglass", 128, EEdge::Clear},        {"menu/mosaic", 128, EEdge::Clear},
     {"menu/bomb", 128, EEdge::Clear},             {"menu/crystal", 128, EEdge::Clear},
     {"menu/concave", 128, EEdge::Clear},          {"menu/flower", 128, EEdge::Clear},
-    {"fonts/emulator", 1024, EEdge::Any},
+    {"fonts/emulator", 1024, EEdge::Any},         {"fonts/emulator_halo", 512, EEdge::Clear},
 };
 
 TEST(AssetFiles, EveryPictureIsAnRgbaPngOfItsSizeWithContentAndCleanEdges) {

@@ -373,10 +373,9 @@ private slots:
       QCOMPARE(down->text(), QString::fromLatin1(key.Code));
       QCOMPARE(name("EPlayer2Down"), QString::fromLatin1(key.Name));
     }
-    // Typing a number still works, and the name follows it.
+    // After a double click, typing a number still works, and the name follows it.
     QLineEdit* accept = Edit(*form, "EMenuAccept");
-    accept->setFocus();
-    accept->selectAll();
+    QTest::mouseDClick(accept, Qt::LeftButton);
     QTest::keyClicks(accept, QStringLiteral("2503"));
     QCOMPARE(accept->text(), QStringLiteral("2503"));
     QCOMPARE(name("EMenuAccept"), QStringLiteral("Joypad 2 Button 4"));
@@ -441,6 +440,17 @@ private slots:
       QCOMPARE(list->currentIndex(), -1);
       Edit(*form, "EPlayer2Joypad")->setText(QStringLiteral("1"));
       QVERIFY(form->Save());
+
+      // A pad plugged in while Config is open shows up when a list opens.
+      desc.name = "Second Pad";
+      const int second = SDL_JoystickAttachVirtualEx(&desc);
+      auto* other = form->findChild<QComboBox*>(QStringLiteral("EPlayer1JoypadList"));
+      other->showPopup();
+      other->hidePopup();
+      QCOMPARE(other->count(), 3);
+      QCOMPARE(list->itemText(2), QStringLiteral("2 = Second Pad"));
+      QCOMPARE(list->currentIndex(), 1);
+      SDL_JoystickDetachVirtual(second);
     }
     SDL_JoystickDetachVirtual(index);
     SDL_QuitSubSystem(SDL_INIT_JOYSTICK);

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace FuzzSupport {
 
@@ -51,6 +52,18 @@ void WriteFile(const std::string& relative, const uint8_t* data, size_t size) {
   std::filesystem::create_directories(path.parent_path());
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+
+void WriteTga(const std::string& relative, uint8_t type, uint8_t depth, uint16_t width, uint16_t height) {
+  std::vector<uint8_t> tga = {0, 0, type, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  for (const uint16_t v : {width, height}) {
+    tga.push_back(static_cast<uint8_t>(v));
+    tga.push_back(static_cast<uint8_t>(v >> 8));
+  }
+  tga.push_back(depth);
+  tga.push_back(0);
+  tga.resize(tga.size() + size_t{width} * height * (depth / 8u), 0x80);
+  WriteFile(relative, tga.data(), tga.size());
 }
 
 bool StartGL() {

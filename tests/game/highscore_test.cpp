@@ -121,7 +121,7 @@ TEST_F(HighScoreTest, EveryInsertIsOnDiskAtOnceAndReadsBackUnchanged) {
 
 TEST_F(HighScoreTest, BrokenFilesGiveTheDefaultTableAndAReport) {
   std::string full;
-  for (int i = 0; i < 10; ++i) full += Entry("P" + std::to_string(i), 100 - i);
+  for (int i = 0; i < 10; ++i) full += Entry(std::string{'P', static_cast<char>('0' + i)}, 100 - i);
   const std::string cases[] = {
       "",                             // empty
       full.substr(0, full.size() - 1),  // the last score cut short

@@ -40,10 +40,8 @@ TEST(ImageFormats, ProbeOrderIsBmpJpegTgaPng) {
 TEST(ImageFormats, BmpLoadsIntoBlueGreenRedRowsTopFirst) {
   TestEngine env;
   // 2x2: top row red, blue; bottom row green, white (bytes blue-green-red).
-  const Bytes top = {0, 0, 255, 255, 0, 0};
-  const Bytes bottom = {0, 255, 0, 255, 255, 255};
-  Bytes rows = top;
-  rows.insert(rows.end(), bottom.begin(), bottom.end());
+  const Bytes rows = {0, 0, 255, 255, 0, 0, 0, 255, 0, 255, 255, 255};
+  const Bytes bottom(rows.begin() + 6, rows.end());
   env.WriteFile("p.bmp", PictureFiles::BMP24(2, 2, rows));
   auto* image = new ZRImage("p", env.engine);
   ASSERT_TRUE(image->Loaded);
@@ -220,5 +218,28 @@ TEST(ImageFormats, HostileHeadersAreRefusedBeforeAllocating) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].rfind("  ERROR: ZR_IMAGE: ", 0), 0u) << errors[0];
     EXPECT_NE(errors[0].find(env.Folder() + "textures\\x." + c.Extension + "\""), std::string::npos) << errors[0];
+  }
+}
+
+// The file-size bounds hold for real pictures that compress very well: a
+// large picture of one colour still loads.
+TEST(ImageFormats, LargePicturesOfOneColourLoad) {
+  const int side = 2048;
+  const struct {
+    const char* File;
+    std::string Bytes;
+  } cases[] = {
+      {"x.jpg", PictureFiles::JPEG(side, side, 40, 80, 120)},
+      {"x.png", PictureFiles::PNG(side, side, 3, Bytes(size_t{side} * side * 3, 77))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.File);
+    TestEngine env;
+    env.WriteFile(c.File, c.Bytes);
+    auto* image = new ZRImage("x", env.engine);
+    EXPECT_TRUE(image->Loaded);
+    EXPECT_EQ(image->BitmapWidth + image->RawWidth, side);
+    EXPECT_TRUE(env.ErrorLines().empty());
+    delete image;
   }
 }

@@ -201,6 +201,24 @@ TEST(Joysticks, PadsPluggedInAndPulledOutWhileRunningFollowTheSlotTable) {
   delete input;
 }
 
+// SDL keeps its own mappings for virtual pads, so the file is checked in
+// SDL's database: a pad of that make would be opened as a game controller.
+TEST(Joysticks, AGameControllerDbInTheProgramFolderAddsMappings) {
+  TestEngine env;
+  const char* guid = "03000000aa1500000a0b000011010000";  // a USB pad of a make SDL does not know
+  env.WriteFile("gamecontrollerdb.txt", std::string("# pads\n") + guid +
+                                            ",Mapped Pad,a:b3,b:b1,leftx:a0,lefty:a1,platform:Linux,\n" +
+                                            guid + ",Other System,a:b0,platform:Mac OS X,\n");
+  auto* input = new ZOKInput(nullptr);
+  input->Initialize(nullptr, false, false, true);
+  char* mapping = SDL_GameControllerMappingForGUID(SDL_JoystickGetGUIDFromString(guid));
+  ASSERT_NE(mapping, nullptr);
+  EXPECT_THAT(mapping, testing::HasSubstr("Mapped Pad,a:b3"));
+  SDL_free(mapping);
+  EXPECT_THAT(env.LogLines(), testing::Contains("ZOK Input: Game controller mappings read from gamecontrollerdb.txt: 1"));
+  delete input;
+}
+
 TEST(Joysticks, TheStickAndTheDPadOfAPadBothSteer) {
   TestEngine env;
   input_test::VirtualPad pad("Pad");

@@ -1,0 +1,29 @@
+#pragma once
+// Read-back frames and how alike two of them are: the count of differing
+// pixels, the mean absolute difference of the colour channels, and the
+// structural similarity (SSIM) of their luminance.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct TPicture {
+  int Width = 0;
+  int Height = 0;
+  // RGBA rows, bottom row first, as GL reads them.
+  std::vector<uint8_t> Texels;
+
+  // The back buffer of the current GL context.
+  static TPicture ReadBack(int width, int height);
+  // Writes a binary PPM (top row first) for looking at it.
+  void WritePPM(const std::string& path) const;
+};
+
+struct TPictureDifference {
+  int DifferentPixels = 0;
+  // In colour levels (0..255) over the red, green and blue channels.
+  double MeanAbsolute = 0;
+  double LuminanceSSIM = 1;
+};
+
+TPictureDifference ComparePictures(const TPicture& a, const TPicture& b);

@@ -1,0 +1,140 @@
+// The drawing shortcuts against the long way: every state of the game drawn
+// twice on llvmpipe, once with every shortcut off (the reference) and once
+// with all of them on, from the same seed and frame clock, and the read-back
+// frames compared. Set TOLVO_PICTURE_DUMP to a folder to keep both frames of
+// each state as PPM files.
+
+#include "picture_compare.h"
+#include "scene_fixture.h"
+
+#include "app_glscene_blur.h"
+#include "app_glscene_flash.h"
+#include "gl_main.h"
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct PictureCase {
+  const char* Name;
+  // Puts the game into the state; run before every frame drawn.
+  std::function<void(ZAGame*, ZAGLScene*)> Hold;
+  // Shortcuts on must give the very same pixels.
+  bool Exact;
+};
+
+void NoEffects(ZAGame* game, ZAGLScene* scene) {
+  game->MosaicTime = game->FlowersTime = game->SlowMotionTime = 0;
+  game->Paused = false;
+  scene->Blur->Strength = 0;
+  scene->Flash->ScoreTime = scene->Flash->NewBallTime = scene->Flash->FadeTime = 0;
+}
+
+void Match(ZAGame* game, ZAGLScene* scene) {
+  if (game->State != ZAGame::StatePlay && game->State != ZAGame::StateServe) game->NewMatch();
+  NoEffects(game, scene);
+}
+
+void Screen(ZAGame* game, ZAGLScene* scene, int32_t state) {
+  if (game->State != state) game->SetState(state);
+  NoEffects(game, scene);
+}
+
+const PictureCase Cases[] = {
+    {"menu", [](ZAGame* g, ZAGLScene* s) { Screen(g, s, ZAGame::StateMenu); }, true},
+    {"help", [](ZAGame* g, ZAGLScene* s) { Screen(g, s, ZAGame::StateHelp); }, true},
+    {"table", [](ZAGame* g, ZAGLScene* s) { Screen(g, s, ZAGame::StateHighScore); }, true},
+    {"match", Match, true},
+    {"paused", [](ZAGame* g, ZAGLScene* s) { Match(g, s); g->Paused = true; }, true},
+    {"mosaic", [](ZAGame* g, ZAGLScene* s) { Match(g, s); g->MosaicTime = 2; }, true},
+    {"slow motion", [](ZAGame* g, ZAGLScene* s) { Match(g, s); g->SlowMotionTime = 2; }, true},
+    {"flowers", [](ZAGame* g, ZAGLScene* s) { Match(g, s); g->FlowersTime = 2; }, true},
+    {"motion blur", [](ZAGame* g, ZAGLScene* s) { Match(g, s); s->Blur->Strength = 1; }, true},
+    {"score flash", [](ZAGame* g, ZAGLScene* s) { Match(g, s); s->Flash->ScoreTime = 1.25f; }, true},
+    {"own goal flash", [](ZAGame* g, ZAGLScene* s) {
+       Match(g, s);
+       s->Flash->ScoreKind = ZAGLSFlash::KindOwnGoal;
+       s->Flash->ScoreTime = 1.4f;
+     }, true},
+    {"new ball flash", [](ZAGame* g, ZAGLScene* s) { Match(g, s); s->Flash->NewBallTime = 0.6f; }, true},
+    {"fade", [](ZAGame* g, ZAGLScene* s) { Screen(g, s, ZAGame::StateMenu); s->Flash->FadeTime = 0.5f; }, true},
+    {"every effect", [](ZAGame* g, ZAGLScene* s) {
+       Match(g, s);
+       g->MosaicTime = g->FlowersTime = g->SlowMotionTime = 2;
+       s->Blur->Strength = 1;
+       s->Flash->ScoreTime = 1.4f;
+       s->Flash->NewBallTime = 0.6f;
+     }, true},
+};
+
+// One run of the game with the shortcuts on or off, in the game's default
+// settings (tint, motion blur), drawing every case's state.
+struct PictureSession : SceneFixture {
+  explicit PictureSession(bool shortcuts) : Shortcuts(shortcuts) {}
+  void Configure() override {
+    ini->ApplyDefaults();
+    ini->MotionBlur = true;
+    ini->MotionBlurFrames = 10;
+    app->GL->Shortcuts.SetAll(Shortcuts);
+  }
+  void TestBody() override {}
+
+  std::vector<TPicture> DrawCases() {
+    std::vector<TPicture> pictures;
+    for (const PictureCase& c : Cases) {
+      // Enough frames for the blur ring to hold a few captures.
+      for (int frame = 0; frame < 4; ++frame) {
+        c.Hold(game, scene);
+        Tick(16);
+        Clear();
+        Draw();
+      }
+      pictures.push_back(TPicture::ReadBack(Width, Height));
+    }
+    return pictures;
+  }
+
+  bool Shortcuts;
+};
+
+std::vector<TPicture> DrawAll(bool shortcuts) {
+  PictureSession session(shortcuts);
+  session.SetUp();
+  std::vector<TPicture> pictures;
+  if (!testing::Test::HasFatalFailure()) pictures = session.DrawCases();
+  session.TearDown();
+  return pictures;
+}
+
+TEST(ScenePictureTest, ShortcutsDrawTheReferencePicture) {
+  const std::vector<TPicture> reference = DrawAll(false);
+  ASSERT_FALSE(HasFatalFailure());
+  const std::vector<TPicture> fast = DrawAll(true);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_EQ(reference.size(), std::size(Cases));
+  ASSERT_EQ(fast.size(), std::size(Cases));
+  const char* dump = std::getenv("TOLVO_PICTURE_DUMP");
+  for (size_t i = 0; i < std::size(Cases); ++i) {
+    const PictureCase& c = Cases[i];
+    const TPictureDifference d = ComparePictures(reference[i], fast[i]);
+    if (dump != nullptr) {
+      reference[i].WritePPM(std::string(dump) + "/" + c.Name + " reference.ppm");
+      fast[i].WritePPM(std::string(dump) + "/" + c.Name + " fast.ppm");
+    }
+    const std::string figures = std::string(c.Name) + ": " + std::to_string(d.DifferentPixels) +
+                                " pixels differ, mean " + std::to_string(d.MeanAbsolute) + " levels, SSIM " +
+                                std::to_string(d.LuminanceSSIM);
+    if (c.Exact) {
+      EXPECT_EQ(d.DifferentPixels, 0) << figures;
+    } else {
+      EXPECT_GE(d.LuminanceSSIM, 0.99) << figures;
+      EXPECT_LE(d.MeanAbsolute, 1.0) << figures;
+    }
+    std::printf("%s\n", figures.c_str());
+  }
+}
+
+}  // namespace
