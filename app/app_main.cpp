@@ -48,7 +48,13 @@ void ZOKApp::Startup() {
   // Window geometry from the settings (the command line may have changed them).
   if (FForm != nullptr) {
     SdlWindow& window = FForm->Window;
-    window.SetClientSize(Ini->Width, Ini->Height);
+    // A window opens at the size the player left it at; full screen starts
+    // from the frame's size.
+    if (Ini->Fullscreen) {
+      window.SetClientSize(Ini->Width, Ini->Height);
+    } else {
+      window.SetClientSize(Ini->WindowWidth, Ini->WindowHeight);
+    }
     if (Ini->Fullscreen) {
       window.SetBorder(false);
       window.SetPosition(0, 0);
@@ -166,6 +172,27 @@ void ZOKApp::KeyPress(char key) {
   if (Game != nullptr) {
     Game->KeyPress(key);
   }
+}
+
+void ZOKApp::ToggleFullScreen() {
+  // Only a running game has a device to switch.
+  if (FForm == nullptr || Scene == nullptr) return;
+  if (GL->FullScreen) {
+    GL->LeaveFullScreen(Ini->WindowWidth, Ini->WindowHeight);
+  } else {
+    int width = 0;
+    int height = 0;
+    FForm->Window.ClientSize(width, height);
+    Ini->WindowWidth = width;
+    Ini->WindowHeight = height;
+    GL->SetDisplayMode(GL->FrameWidth, GL->FrameHeight, GL->ColorBits, Ini->Hz, true);
+  }
+  Ini->Fullscreen = GL->FullScreen;
+  Ini->SaveDisplayState();
+}
+
+void ZOKApp::WindowResized() {
+  if (FForm != nullptr && Scene != nullptr) GL->FitViewport();
 }
 
 void ZOKApp::Shutdown() {

@@ -26,6 +26,11 @@ public:
   void Run();
   void KeyPress(char key);
   void Shutdown();
+  // Alt+Enter or F11: window to full screen and back; the new state and the
+  // window's size are kept in the settings file.
+  void ToggleFullScreen();
+  // The window changed size: the picture is fitted to it again.
+  void WindowResized();
 
   // Reads the command line: logs every argument and applies "-action",
   // "rx"/"ry" and our "-frames" N. Returns the action flag.

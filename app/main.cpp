@@ -14,7 +14,8 @@ TFormMain* FormMain = nullptr;
 
 TFormMain::TFormMain(std::vector<std::string> arguments) : FArguments(std::move(arguments)) {
   Window.Create("Tolvo", 244, 115);
-  Window.SetHandlers({[this] { FormCloseQuery(); }, [this](char key) { FormKeyPress(key); }});
+  Window.SetHandlers({[this] { FormCloseQuery(); }, [this](char key) { FormKeyPress(key); },
+                      [this] { FormToggleFullScreen(); }, [this] { FormResize(); }});
   FormCreate();
 }
 
@@ -83,6 +84,14 @@ void TFormMain::FormKeyPress(char key) {
   if (App != nullptr) {
     App->KeyPress(key);
   }
+}
+
+void TFormMain::FormToggleFullScreen() {
+  if (App != nullptr) App->ToggleFullScreen();
+}
+
+void TFormMain::FormResize() {
+  if (App != nullptr) App->WindowResized();
 }
 
 void TFormMain::TryClose() {

@@ -1,7 +1,7 @@
 #pragma once
 // The game window, FormMain: creates the engine root and the application,
 // runs the start-up timer and the main-loop timer, and routes the window's
-// close requests and typed characters.
+// close requests, typed characters, the full-screen key and size changes.
 
 #include "sdl_window.h"
 #include "window_timer.h"
@@ -25,6 +25,8 @@ public:
   bool FormCloseQuery();
   void FormClose();
   void FormKeyPress(char key);
+  void FormToggleFullScreen();
+  void FormResize();
 
   SdlWindow Window;
   TWindowTimer StartUpTimer{1, true};

@@ -28,10 +28,12 @@ void SdlWindow::Create(const std::string& caption, int width, int height) {
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
   FWindow = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                             SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+                             SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
   if (FWindow == nullptr) {
     throw std::runtime_error(std::string("Cannot create the game window: ") + SDL_GetError());
   }
+  // Small enough for any desktop, large enough for the score line to read.
+  SDL_SetWindowMinimumSize(FWindow, 160, 120);
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
 }
@@ -89,8 +91,16 @@ void SdlWindow::WaitEvents(int timeoutMs) {
 }
 
 
+bool SdlWindow::IsFullScreenKey(SDL_Keycode key, uint16_t modifiers) {
+  if (key == SDLK_F11) return true;
+  return (key == SDLK_RETURN || key == SDLK_KP_ENTER) && (modifiers & KMOD_ALT) != 0;
+}
+
 void SdlWindow::Dispatch(const SDL_Event& event) {
   switch (event.type) {
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && FHandlers.Resized) FHandlers.Resized();
+      break;
     case SDL_QUIT:
       // SDL turns the close box of the last window (and SIGINT/SIGTERM) into
       // one quit event; the window's own close event would count it twice.
@@ -106,6 +116,12 @@ void SdlWindow::Dispatch(const SDL_Event& event) {
       }
       break;
     case SDL_KEYDOWN:
+      // The full-screen keys are the window's own: their Enter is no typed
+      // Enter (it would end a name entry).
+      if (IsFullScreenKey(event.key.keysym.sym, event.key.keysym.mod)) {
+        if (event.key.repeat == 0 && FHandlers.ToggleFullScreen) FHandlers.ToggleFullScreen();
+        break;
+      }
       if (FHandlers.KeyPress) {
         switch (event.key.keysym.sym) {
           case SDLK_RETURN:

@@ -1,7 +1,8 @@
 #pragma once
-// The game window over SDL2: one fixed-size window with a caption, a hidden
+// The game window over SDL2: one resizable window with a caption, a hidden
 // pointer and an OpenGL-capable surface, and the pump that turns SDL's events
-// into the window's events (close request, typed character).
+// into the window's events (close request, typed character, the full-screen
+// key, a new size).
 
 #include <SDL.h>
 
@@ -14,7 +15,13 @@ public:
   struct THandlers {
     std::function<void()> CloseQuery;          // close box, Alt+F4, window manager
     std::function<void(char)> KeyPress;        // typed characters, Enter 13, Escape 27, Backspace 8
+    std::function<void()> ToggleFullScreen;    // Alt+Enter or F11
+    std::function<void()> Resized;             // the client area changed size
   };
+
+  // True for the keys that switch between window and full screen: F11, and
+  // Enter (either one) with Alt held.
+  static bool IsFullScreenKey(SDL_Keycode key, uint16_t modifiers);
 
   SdlWindow();
   ~SdlWindow();

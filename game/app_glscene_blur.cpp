@@ -4,6 +4,7 @@
 #include "app_glscene_main.h"
 #include "app_ini.h"
 #include "app_main.h"
+#include "gl_2D.h"
 #include "gl_extensions.h"
 #include "gl_main.h"
 #include "gl_materialengine.h"
@@ -47,6 +48,13 @@ void ZAGLSBlur::Init() {
   }
   Current = -1;
   Highest = -1;
+}
+
+void ZAGLSBlur::Resize() {
+  Frames->Clear();
+  Current = -1;
+  Highest = -1;
+  Init();
 }
 
 // A texture exactly the viewport's size. It starts black and transparent, so
@@ -107,6 +115,7 @@ void ZAGLSBlur::Draw(int32_t frames) {
   }
   TVector2 extent{1.0f, 1.0f};
   if (!NonPowerOfTwo) extent = FScene->ScreenTexCoordScale();
+  const float bottom = GLMain->System2D->Height;
 
   GLMaterialEngine* materials = GLMain->MaterialEngine;
   // The n - 1 newest captures, oldest first, each stronger and less enlarged.
@@ -121,9 +130,9 @@ void ZAGLSBlur::Draw(int32_t frames) {
     const float c = inflation;
     glBegin(GL_QUADS);
     glTexCoord2f(0, 0);
-    glVertex2f(-c, 480 + c);
+    glVertex2f(-c, bottom + c);
     glTexCoord2f(extent.x, 0);
-    glVertex2f(640 + c, 480 + c);
+    glVertex2f(640 + c, bottom + c);
     glTexCoord2f(extent.x, extent.y);
     glVertex2f(640 + c, -c);
     glTexCoord2f(0, extent.y);

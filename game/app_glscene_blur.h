@@ -24,6 +24,8 @@ public:
 
   // Creates the ring when the MotionBlur setting is on.
   void Init();
+  // Remakes the ring at the viewport's new size; the trail starts afresh.
+  void Resize();
   void Raise(float strength);
   // Captures when due, then draws the layers.
   void Render();

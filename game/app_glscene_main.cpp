@@ -91,6 +91,11 @@ void ZAGLScene::Init() {
   lent.Stencil = Stencil;
 }
 
+void ZAGLScene::ViewportChanged() {
+  RenderToTexture->CreateTarget(ScreenTexture);
+  Blur->Resize();
+}
+
 void ZAGLScene::Render() {
   GL_2DSystem* system = GLMain->System2D;
   const ZAGame* game = App->Game;
@@ -195,13 +200,14 @@ TVector2 ZAGLScene::ScreenTexCoordScale() const {
 void ZAGLScene::DrawScreenQuad() {
   const TVector2 scale = ScreenTexCoordScale();
   GLTextureEngine* textures = GLMain->TextureEngine;
+  const float bottom = GLMain->System2D->Height;
   glBegin(GL_QUADS);
   textures->MultiTexCoord2(0, 0, 0);
   textures->MultiTexCoord2(1, 0, 0);
-  glVertex2f(0, 480);
+  glVertex2f(0, bottom);
   textures->MultiTexCoord2(0, scale.x, 0);
   textures->MultiTexCoord2(1, 1, 0);
-  glVertex2f(640, 480);
+  glVertex2f(640, bottom);
   textures->MultiTexCoord2(0, scale.x, scale.y);
   textures->MultiTexCoord2(1, 1, 1);
   glVertex2f(640, 0);

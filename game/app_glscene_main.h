@@ -35,6 +35,8 @@ public:
 
   void Render() override;
   void Init() override;
+  // The screen copy and the blur ring follow the viewport's new size.
+  void ViewportChanged() override;
 
   // Text with a soft flickering halo, the look of every menu page.
   void GlowText(int32_t align, std::string_view text, float x, float y, float size);
@@ -43,7 +45,7 @@ public:
   // The part of ScreenTexture that holds the frame: viewport size over
   // texture size.
   TVector2 ScreenTexCoordScale() const;
-  // One quad over the 640 x 480 screen showing the frame copy on unit 0 and
+  // One quad over the whole 2D frame showing the frame copy on unit 0 and
   // coordinates 0..1 on unit 1.
   void DrawScreenQuad();
 

@@ -3,6 +3,7 @@
 #include "ini_file.h"
 #include "zok_convert.h"
 #include "zok_file.h"
+#include "zok_console.h"
 #include "zok_main.h"
 
 #include <optional>
@@ -65,6 +66,7 @@ void ReadPlayer(const IniFile& file, const char* section, ZAIni::TPlayerKeys& pl
 ZAIni::ZAIni(ZOKObject* owner) : ZOKObject(owner, "Ini") {}
 
 void ZAIni::Load(const std::string& name) {
+  FName = name;
   const std::string path = Engine->FileSystem->Path.Settings + name + ".ini";
   IniFile file;
   // A missing file is reported; the game then runs on the defaults rather than
@@ -83,6 +85,12 @@ void ZAIni::ReadAll(const IniFile& f) {
   Height = ReadInteger(f, "DISPLAY", "Height", 480);
   Hz = ReadInteger(f, "DISPLAY", "Hz", 60);
   Fullscreen = ReadFlag(f, "DISPLAY", "Fullscreen", true);
+  WindowWidth = ReadInteger(f, "DISPLAY", "WindowWidth", Width);
+  WindowHeight = ReadInteger(f, "DISPLAY", "WindowHeight", Height);
+  if (WindowWidth <= 0 || WindowHeight <= 0) {
+    WindowWidth = Width;
+    WindowHeight = Height;
+  }
   VSync = ReadFlag(f, "DISPLAY", "VSync", true);
   Gamma = ReadReal(f, "DISPLAY", "Gamma", 1.0f);
   MotionBlur = ReadFlag(f, "DISPLAY", "MotionBlur", true);
@@ -120,4 +128,19 @@ void ZAIni::ReadAll(const IniFile& f) {
   PaddleInertiaDecrease = ReadReal(f, "GAMEPLAY", "PaddleInertiaDecrease", 300.0f);
   CanDisplayMenu = ReadFlag(f, "MENU", "CanDisplayMenu", true);
   CanQuit = ReadFlag(f, "MENU", "CanQuit", true);
+}
+
+void ZAIni::SaveDisplayState() {
+  const std::string path = HostPath(Engine->FileSystem->Path.Settings + FName + ".ini");
+  IniFile file;
+  // A missing file is made; its other keys keep their defaults.
+  file.LoadFromFile(path);
+  file.Write("DISPLAY", "Fullscreen", Fullscreen ? "1" : "0");
+  file.Write("DISPLAY", "WindowWidth", ZOKConvert::IntToStr(WindowWidth));
+  file.Write("DISPLAY", "WindowHeight", ZOKConvert::IntToStr(WindowHeight));
+  std::string error;
+  if (!file.SaveAtomically(path, error)) {
+    // A read-only program folder costs only the remembered state.
+    Engine->Console->Log("Display settings not saved: " + error);
+  }
 }

@@ -17,6 +17,9 @@ public:
 
   void Load(const std::string& name);
   void LoadDefault() { Load("tolvo"); }
+  // Writes Fullscreen, WindowWidth and WindowHeight into the settings file
+  // last loaded (made when missing), leaving every other line as it is.
+  void SaveDisplayState();
   // Every key at its default, as a file without that key would give.
   void ApplyDefaults();
 
@@ -34,6 +37,10 @@ public:
   int32_t Height = 0;
   int32_t Hz = 0;
   bool Fullscreen = false;
+  // The client size of the window when not full screen (Width and Height
+  // unless the player changed it).
+  int32_t WindowWidth = 0;
+  int32_t WindowHeight = 0;
   bool VSync = false;
   float Gamma = 0;
   bool MotionBlur = false;
@@ -82,4 +89,6 @@ public:
 
 private:
   void ReadAll(const IniFile& file);
+
+  std::string FName = "tolvo";
 };

@@ -16,6 +16,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <string_view>
 
 ZOKGL* GLMain = nullptr;
@@ -84,6 +85,8 @@ void ZOKGL::Initialize(TGLWindowHandle window, const std::string& name, int32_t 
   ViewY = y;
   ViewWidth = width;
   ViewHeight = height;
+  FrameWidth = width;
+  FrameHeight = height;
   ColorBits = colorBits;
   RefreshRate = refreshRate;
   FullScreen = fullScreen;
@@ -163,33 +166,108 @@ bool ZOKGL::ChangeDisplaySettings(int32_t width, int32_t height, int32_t colorBi
   return SdlGLContext::SetFullScreenMode(Window, width, height, colorBits, refreshRate);
 }
 
+bool ZOKGL::EnterDesktopFullScreen() { return SdlGLContext::SetDesktopFullScreen(Window); }
+
+TGLRect FitFrame(int32_t windowWidth, int32_t windowHeight, int32_t frameWidth, int32_t frameHeight) {
+  if (windowWidth <= 0 || windowHeight <= 0 || frameWidth <= 0 || frameHeight <= 0) {
+    return {0, 0, std::max(windowWidth, 0), std::max(windowHeight, 0)};
+  }
+  const int64_t w = windowWidth;
+  const int64_t h = windowHeight;
+  TGLRect fit;
+  if (w * frameHeight >= h * frameWidth) {
+    // Wider than the frame: full height, bars left and right; the width is
+    // rounded down.
+    fit.Height = windowHeight;
+    fit.Width = static_cast<int32_t>(std::max<int64_t>(1, h * frameWidth / frameHeight));
+  } else {
+    // Taller: full width, bars above and below; the height is rounded up.
+    fit.Width = windowWidth;
+    fit.Height = static_cast<int32_t>(std::min<int64_t>(h, (w * frameHeight + frameWidth - 1) / frameWidth));
+  }
+  fit.X = (windowWidth - fit.Width) / 2;
+  fit.Y = (windowHeight - fit.Height) / 2;
+  return fit;
+}
+
 void ZOKGL::SetDisplayMode(int32_t width, int32_t height, int32_t colorBits, int32_t refreshRate, bool fullScreen) {
+  ZOKConsole* console = Engine->Console;
+  FrameWidth = width;
+  FrameHeight = height;
+  const int32_t requestedRate = refreshRate;
   for (;;) {
-    ViewWidth = width;
-    ViewHeight = height;
     ColorBits = colorBits;
     RefreshRate = refreshRate;
     FullScreen = fullScreen;
+    DesktopFullScreen = false;
     // A windowed device never touches the display settings or the window.
-    if (!fullScreen) return;
+    if (!fullScreen) {
+      FitViewport();
+      return;
+    }
     if (Window != nullptr) {
       SdlGLContext::SetBorderless(Window);
       SdlGLContext::SetClientRect(Window, 0, 0, width, height);
     }
     if (ChangeDisplaySettings(width, height, colorBits, refreshRate)) {
       StoreMode(Contexts[static_cast<size_t>(CurrentContext)]);
-      SetViewport(ViewX, ViewY, width, height);
+      FitViewport();
+      console->Log("ZOK GL: Full screen " + ZOKConvert::IntToStr(width) + "x" + ZOKConvert::IntToStr(height) + " at " +
+                   ZOKConvert::IntToStr(refreshRate) + " Hz");
       return;
     }
     // Many displays offer a size only at 60 Hz: one more try there.
     if (refreshRate == 60) break;
     refreshRate = 60;
   }
-  ReportError("Could not set display settings!");
-  Engine->FatalError(0, "Shutting down");
+  // The display lacks the mode (most desktops never switch modes): full
+  // screen on the desktop's mode with the frame scaled into it.
+  const std::string mode = ZOKConvert::IntToStr(width) + "x" + ZOKConvert::IntToStr(height);
+  RefreshRate = requestedRate;
+  if (EnterDesktopFullScreen()) {
+    DesktopFullScreen = true;
+    FitViewport();
+    console->Log("ZOK GL: The display offers no " + mode + " mode; desktop full screen, the " + mode +
+                 " frame scaled to " + ZOKConvert::IntToStr(ViewWidth) + "x" + ZOKConvert::IntToStr(ViewHeight));
+    return;
+  }
+  FullScreen = false;
+  if (Window != nullptr) SdlGLContext::SetFramedWindow(Window, width, height);
+  FitViewport();
+  console->Log("ZOK GL: The display offers no " + mode + " mode and no desktop full screen; the game runs in a window");
 }
 
-void ZOKGL::ApplyDisplayMode() { SetDisplayMode(ViewWidth, ViewHeight, ColorBits, RefreshRate, FullScreen); }
+void ZOKGL::ApplyDisplayMode() { SetDisplayMode(FrameWidth, FrameHeight, ColorBits, RefreshRate, FullScreen); }
+
+void ZOKGL::LeaveFullScreen(int32_t windowWidth, int32_t windowHeight) {
+  if (Window != nullptr) {
+    SdlGLContext::LeaveFullScreen(Window);
+    SdlGLContext::SetFramedWindow(Window, windowWidth, windowHeight);
+  }
+  FullScreen = false;
+  DesktopFullScreen = false;
+  FitViewport();
+  Engine->Console->Log("ZOK GL: Window " + ZOKConvert::IntToStr(windowWidth) + "x" +
+                       ZOKConvert::IntToStr(windowHeight) + ", the frame scaled to " + ZOKConvert::IntToStr(ViewWidth) +
+                       "x" + ZOKConvert::IntToStr(ViewHeight));
+}
+
+void ZOKGL::FitViewport() {
+  // Without a window (tools, tests) the viewport is the frame itself.
+  if (Window == nullptr) {
+    ViewWidth = FrameWidth;
+    ViewHeight = FrameHeight;
+    return;
+  }
+  int32_t width = 0;
+  int32_t height = 0;
+  SdlGLContext::DrawableSize(Window, width, height);
+  if (width <= 0 || height <= 0) return;
+  const TGLRect fit = FitFrame(width, height, FrameWidth, FrameHeight);
+  const bool resized = fit.Width != ViewWidth || fit.Height != ViewHeight;
+  SetViewport(fit.X, fit.Y, fit.Width, fit.Height);
+  if (resized) SceneEngine->ViewportChanged();
+}
 
 void ZOKGL::SetLightModel() {
   const GLfloat ambient[4] = {0, 0, 0, 1};

@@ -35,6 +35,22 @@ struct ContextRecord {
   std::array<int32_t, 7> Mode{};
 };
 
+// A rectangle of the window in pixels, origin at the bottom left as OpenGL
+// counts it.
+struct TGLRect {
+  int32_t X = 0;
+  int32_t Y = 0;
+  int32_t Width = 0;
+  int32_t Height = 0;
+  bool operator==(const TGLRect&) const = default;
+};
+
+// The largest rectangle with the frame's aspect ratio that fits the window,
+// centred: the whole frame stays visible at any window size, with black bars
+// where the window's shape differs. Rounded so that the 2D system's height
+// (viewport height x 640 / viewport width) never falls short of the frame's.
+TGLRect FitFrame(int32_t windowWidth, int32_t windowHeight, int32_t frameWidth, int32_t frameHeight);
+
 class ZOKGL : public ZOKObject {
 public:
   static constexpr int32_t MaxContexts = 8;
@@ -51,8 +67,17 @@ public:
   void Render();
 
   void SetViewport(int32_t x, int32_t y, int32_t width, int32_t height);
+  // Full screen tries the exact mode (and the same size at 60 Hz); a display
+  // without it gets desktop full screen with the frame scaled to fit. The
+  // game never ends over a missing mode.
   void SetDisplayMode(int32_t width, int32_t height, int32_t colorBits, int32_t refreshRate, bool fullScreen);
   void ApplyDisplayMode();
+  // Back from full screen to a framed window of the given client size; the
+  // frame keeps its size and is scaled into the window.
+  void LeaveFullScreen(int32_t windowWidth, int32_t windowHeight);
+  // Fits the viewport to the window's current size (see FitFrame). When its
+  // size changes, the scenes are told so that screen-sized textures follow.
+  void FitViewport();
   void SetDefaultState();
   void SetLightModel();
   void Clear();
@@ -101,6 +126,12 @@ public:
   int32_t ColorBits = 32;
   int32_t RefreshRate = 60;
   bool FullScreen = false;
+  // The frame the game draws: the requested resolution, whose aspect ratio
+  // the picture keeps in any window.
+  int32_t FrameWidth = 640;
+  int32_t FrameHeight = 480;
+  // Full screen without a mode change: the display lacked the requested mode.
+  bool DesktopFullScreen = false;
   TGLWindowHandle Window = nullptr;
   bool BlendingAllowed = true;
   bool FogAllowed = true;
@@ -133,6 +164,8 @@ public:
 protected:
   // Asks the window system for the full-screen mode; false when refused.
   virtual bool ChangeDisplaySettings(int32_t width, int32_t height, int32_t colorBits, int32_t refreshRate);
+  // Asks for full screen on the desktop's mode; false when refused.
+  virtual bool EnterDesktopFullScreen();
 
 private:
   void InitSubSystems();

@@ -4,6 +4,8 @@
 #include "gl_textureengine.h"
 #include "resource_texture.h"
 
+#include <algorithm>
+
 void GLRenderToTexture::CreateTarget(ZRTexture*& texture) {
   delete texture;
   texture = nullptr;
@@ -25,5 +27,9 @@ void GLRenderToTexture::CopyToTexture(ZRTexture* texture) {
   glEnable(GL_TEXTURE_2D);
   // Past the bind cache: the device resets it at the start of every frame.
   glBindTexture(GL_TEXTURE_2D, texture->GLId);
-  glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, texture->Width, texture->Height);
+  // The frame is the viewport, which sits inside black bars when the
+  // window's shape differs from the frame's.
+  const int32_t width = std::min(texture->Width, GLMain->ViewWidth);
+  const int32_t height = std::min(texture->Height, GLMain->ViewHeight);
+  glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GLMain->ViewX, GLMain->ViewY, width, height);
 }

@@ -12,6 +12,8 @@ public:
   const char* ClassName() const override { return "GLScene"; }
 
   virtual void Render() {}
+  // The viewport changed size; scenes with screen-sized textures remake them.
+  virtual void ViewportChanged() {}
   // Derived scenes create their resources here, calling this first.
   virtual void Init();
 };

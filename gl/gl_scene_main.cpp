@@ -9,3 +9,7 @@ void GLSceneEngine::Init() { Engine->Console->Log("ZOK GL: Scene Engine initiali
 void GLSceneEngine::Render() {
   if (Enabled && ActiveScene != nullptr) ActiveScene->Render();
 }
+
+void GLSceneEngine::ViewportChanged() {
+  if (ActiveScene != nullptr) ActiveScene->ViewportChanged();
+}

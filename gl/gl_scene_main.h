@@ -13,6 +13,8 @@ public:
   void Init();
   void SetActiveScene(GLScene* scene) { ActiveScene = scene; }
   void Render();
+  // The viewport changed size: the active scene remakes what follows it.
+  void ViewportChanged();
 
   // Not owned: the scene's owner frees it, after the last frame.
   GLScene* ActiveScene = nullptr;

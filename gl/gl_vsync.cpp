@@ -1,6 +1,5 @@
 #include "gl_vsync.h"
 
-#include "gl_extensions.h"
 #include "gl_main.h"
 #include "sdl_glcontext.h"
 #include "zok_console.h"
@@ -17,24 +16,31 @@ void GLVSync::Init() {
   Engine->Console->Log("ZOK GL: VSync initialized!");
 }
 
-std::string GLVSync::SwapControlExtension() {
-  for (const char* name : {"GLX_EXT_swap_control", "GLX_MESA_swap_control", "GLX_SGI_swap_control"}) {
-    if (ExtensionSupported(name)) return name;
-  }
-  return {};
-}
+SdlGLContext::TSwapControl GLVSync::FindSwapControl() { return SdlGLContext::SwapControl(); }
+
+bool GLVSync::SwapIntervalWorks() { return SdlGLContext::SwapIntervalWorks(); }
 
 bool GLVSync::Check() {
-  const std::string extension = SwapControlExtension();
-  if (extension.empty()) {
-    GLMain->ReportError("VSync not supported!");
-    Supported = false;
+  const SdlGLContext::TSwapControl found = FindSwapControl();
+  ZOKConsole* console = Engine->Console;
+  Supported = false;
+  if (!SwapIntervalWorks()) {
+    if (found.Extension.empty() || found.ForContext) {
+      GLMain->ReportError("VSync not supported!");
+    } else {
+      // Mesa's client library always lists the swap controls, also where the
+      // display's rendering path (software on a virtual X server) has none:
+      // no fault of the installation, so only a note.
+      console->Log("ZOK GL: Extension \"" + found.Extension +
+                   "\" is offered by the GL library but not for this display; swaps follow the driver");
+    }
     return false;
   }
   wglSwapIntervalEXT = &SdlGLContext::SetSwapInterval;
   wglGetSwapIntervalEXT = &SdlGLContext::GetSwapInterval;
   Supported = true;
-  ZOKConsole* console = Engine->Console;
+  // An EGL context sets its interval without an extension.
+  const std::string extension = found.Extension.empty() ? "EGL swap interval" : found.Extension;
   console->Log("ZOK GL: Extension \"" + extension + "\" initialized!");
   const int32_t interval = wglGetSwapIntervalEXT();
   Enabled = interval > 0;

@@ -1,7 +1,10 @@
 #pragma once
 // Waiting for the vertical retrace on buffer swaps, switched through the
-// window system's swap-control extension.
+// window system's swap-control extension. Support is decided by whether the
+// swap interval can really be set on the current context; the extension
+// found in the window system's lists is named in the log.
 
+#include "sdl_glcontext.h"
 #include "zok_object.h"
 
 #include <cstdint>
@@ -23,7 +26,9 @@ public:
   bool Enabled = false;
 
 protected:
-  // The swap-control extension the driver offers, or empty; a seam for
-  // trying drivers without one.
-  virtual std::string SwapControlExtension();
+  // Seams for trying drivers that lack what this one has.
+  // The swap-control extension the window system lists, and for what.
+  virtual SdlGLContext::TSwapControl FindSwapControl();
+  // True when the current context accepts a swap interval.
+  virtual bool SwapIntervalWorks();
 };

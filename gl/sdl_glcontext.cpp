@@ -116,6 +116,27 @@ bool SetFullScreenMode(TGLWindowHandle window, int32_t width, int32_t height, in
   return SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) == 0;
 }
 
+bool SetDesktopFullScreen(TGLWindowHandle window) {
+  if (window == nullptr) return false;
+  // Full screen is the window manager's business; where none runs (a bare X
+  // server) the window is also made to cover its display by hand.
+  SDL_Rect bounds{};
+  const int display = SDL_GetWindowDisplayIndex(window);
+  if (display >= 0 && SDL_GetDisplayBounds(display, &bounds) == 0) {
+    SDL_SetWindowBordered(window, SDL_FALSE);
+    SDL_SetWindowPosition(window, bounds.x, bounds.y);
+    SDL_SetWindowSize(window, bounds.w, bounds.h);
+  }
+  return SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+}
+
+bool LeaveFullScreen(TGLWindowHandle window) {
+  if (window == nullptr) return false;
+  // Back on the desktop's mode: nothing is left for the way out to restore.
+  if (DesktopChanges().FullScreenWindow == window) DesktopChanges().FullScreenWindow = nullptr;
+  return SDL_SetWindowFullscreen(window, 0) == 0;
+}
+
 void RestoreDesktop() {
   TDesktopChanges& changes = DesktopChanges();
   if (changes.GammaWindow != nullptr) {
@@ -131,6 +152,21 @@ void RestoreDesktop() {
 }
 
 void SetBorderless(TGLWindowHandle window) { SDL_SetWindowBordered(window, SDL_FALSE); }
+
+void SetFramedWindow(TGLWindowHandle window, int32_t width, int32_t height) {
+  SDL_SetWindowBordered(window, SDL_TRUE);
+  SDL_SetWindowResizable(window, SDL_TRUE);
+  SDL_SetWindowSize(window, width, height);
+  SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+
+void DrawableSize(TGLWindowHandle window, int32_t& width, int32_t& height) {
+  int w = 0;
+  int h = 0;
+  if (window != nullptr) SDL_GL_GetDrawableSize(window, &w, &h);
+  width = w;
+  height = h;
+}
 
 void SetClientRect(TGLWindowHandle window, int32_t left, int32_t top, int32_t width, int32_t height) {
   SDL_SetWindowSize(window, width, height);
@@ -155,6 +191,30 @@ std::string PlatformExtensions() {
 }
 
 void* ProcAddress(const char* name) { return SDL_GL_GetProcAddress(name); }
+
+TSwapControl SwapControl() {
+  if (SDL_GL_GetCurrentContext() == nullptr || glXGetCurrentContext() == nullptr) return {};
+  Display* display = glXGetCurrentDisplay();
+  if (display == nullptr) return {};
+  const char* forContext = glXQueryExtensionsString(display, DefaultScreen(display));
+  const char* client = glXGetClientString(display, GLX_EXTENSIONS);
+  auto listed = [](const char* list, const std::string& name) {
+    if (list == nullptr) return false;
+    const std::string padded = " " + std::string(list) + " ";
+    return padded.find(" " + name + " ") != std::string::npos;
+  };
+  for (const char* list : {forContext, client}) {
+    for (const char* name : {"GLX_EXT_swap_control", "GLX_MESA_swap_control", "GLX_SGI_swap_control"}) {
+      if (listed(list, name)) return {name, list == forContext};
+    }
+  }
+  return {};
+}
+
+bool SwapIntervalWorks() {
+  if (SDL_GL_GetCurrentContext() == nullptr) return false;
+  return SDL_GL_SetSwapInterval(SDL_GL_GetSwapInterval()) == 0;
+}
 
 bool SetSwapInterval(int32_t interval) { return SDL_GL_SetSwapInterval(interval) == 0; }
 

@@ -255,7 +255,9 @@ TDIKeyboard::~TDIKeyboard() { SDL_DelEventWatch(&TDIKeyboard::KeyWatch, this); }
 int TDIKeyboard::KeyWatch(void* data, SDL_Event* event) {
   if (event->type == SDL_KEYDOWN && event->key.repeat == 0) {
     const uint8_t code = DIKeyCode(event->key.keysym.scancode);
-    if (code != 0) {
+    // Alt+Enter is the window's full-screen key, not a tap of Enter.
+    const bool fullScreenKey = (code == 0x1C || code == 0x9C) && (event->key.keysym.mod & KMOD_ALT) != 0;
+    if (code != 0 && !fullScreenKey) {
       static_cast<TDIKeyboard*>(data)->FWentDown[code] = true;
     }
   }
@@ -285,6 +287,12 @@ void TDIKeyboard::Update() {
     if (FWentDown[code].exchange(false)) {
       State[code] = 0x80;
     }
+  }
+  // Enter with Alt held switches the window to full screen and back; the game
+  // must not also take it as Enter (the menu would choose its item).
+  if (State[0x38] != 0 || State[0xB8] != 0) {
+    State[0x1C] = 0;
+    State[0x9C] = 0;
   }
 }
 

@@ -94,7 +94,7 @@ TEST_F(AppInputSound, ANameTypedThroughSDLTextInputKeepsItsLetters) {
   env.WriteFile("data/.keep", "");
   Start("");
   SdlWindow window;
-  window.SetHandlers({nullptr, [](char key) { App->KeyPress(key); }});
+  window.SetHandlers({nullptr, [](char key) { App->KeyPress(key); }, nullptr, nullptr});
   ZAGame* game = App->Game;
   game->Start(true);
   game->PlayerOne->Join();
@@ -120,5 +120,50 @@ TEST_F(AppInputSound, ANameTypedThroughSDLTextInputKeepsItsLetters) {
   for (int32_t i = 0; i < 10; ++i) listed = listed || game->HighScores->Entry(i).Name == name;
   EXPECT_TRUE(listed);
   EXPECT_NE(env.ReadFile("data/highscore.data").find(name), std::string::npos);
+  Stop();
+}
+
+// Alt+Enter and F11 switch the display from the name entry as anywhere; their
+// Enter is not typed, so the entry goes on until a plain Enter ends it.
+TEST_F(AppInputSound, TheFullScreenKeysDoNotEndTheNameEntry) {
+  env.WriteFile("data/.keep", "");
+  Start("");
+  SdlWindow window;
+  int toggles = 0;
+  window.SetHandlers({nullptr, [](char key) { App->KeyPress(key); }, [&toggles] { ++toggles; }, nullptr});
+  ZAGame* game = App->Game;
+  game->Start(true);
+  game->PlayerOne->Join();
+  game->PlayerOne->Score = 3;
+  game->EndMatch();
+  ASSERT_EQ(game->State, ZAGame::StateNameEntry);
+
+  struct Key {
+    SDL_Keycode Sym;
+    uint16_t Mod;
+    uint8_t Repeat;
+    int Toggles;
+    bool Entering;  // still in the name entry afterwards
+  };
+  const Key keys[] = {
+      {SDLK_RETURN, KMOD_LALT, 0, 1, true},
+      {SDLK_KP_ENTER, KMOD_RALT, 0, 2, true},
+      {SDLK_F11, KMOD_NONE, 0, 3, true},
+      {SDLK_F11, KMOD_NONE, 1, 3, true},  // a held key switches once
+      {SDLK_RETURN, KMOD_NONE, 0, 3, false},
+  };
+  for (const Key& key : keys) {
+    SCOPED_TRACE(SDL_GetKeyName(key.Sym));
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.sym = key.Sym;
+    event.key.keysym.scancode = SDL_GetScancodeFromKey(key.Sym);
+    event.key.keysym.mod = key.Mod;
+    event.key.repeat = key.Repeat;
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    window.PumpEvents();
+    EXPECT_EQ(toggles, key.Toggles);
+    EXPECT_EQ(game->State == ZAGame::StateNameEntry, key.Entering);
+  }
   Stop();
 }

@@ -79,4 +79,40 @@ TEST(Settings, MissingFileIsReportedAndTheDefaultsApply) {
   EXPECT_FLOAT_EQ(ini.MaxPaddleSpeed, 400);
 }
 
+TEST(Settings, TheWindowSizeFallsBackToTheFrameAndTheToggleStateIsSavedInPlace) {
+  struct Case {
+    const char* Display;
+    int32_t WindowWidth, WindowHeight;
+  };
+  const Case cases[] = {
+      {"Width=800\nHeight=600\n", 800, 600},                                 // files without the keys
+      {"Width=800\nHeight=600\nWindowWidth=1200\nWindowHeight=900\n", 1200, 900},
+      {"Width=800\nHeight=600\nWindowWidth=0\nWindowHeight=900\n", 800, 600},  // unusable: the frame's size
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Display);
+    TestEngine env;
+    env.WriteFile("tolvo.ini", std::string("; kept\n[DISPLAY]\n") + c.Display + "Fullscreen=1\n[CONTROLS]\nAccept=28\n");
+    ZAIni ini(nullptr);
+    ini.LoadDefault();
+    EXPECT_EQ(ini.WindowWidth, c.WindowWidth);
+    EXPECT_EQ(ini.WindowHeight, c.WindowHeight);
+    ini.Fullscreen = false;
+    ini.WindowWidth = 1000;
+    ini.WindowHeight = 700;
+    ini.SaveDisplayState();
+    const std::string text = env.ReadFile("tolvo.ini");
+    for (const char* line : {"; kept\n", "Width=800\n", "Fullscreen=0\n", "WindowWidth=1000\n", "WindowHeight=700\n",
+                             "Accept=28\n"}) {
+      EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+    }
+    ZAIni again(nullptr);
+    again.LoadDefault();
+    EXPECT_FALSE(again.Fullscreen);
+    EXPECT_EQ(again.Width, 800);
+    EXPECT_EQ(again.WindowWidth, 1000);
+    EXPECT_TRUE(env.ErrorLines().empty());
+  }
+}
+
 }  // namespace

@@ -159,13 +159,12 @@ import -window "$wid" "$work/table_after.png"
 changed=$(compare -metric AE "$work/table_before.png" "$work/table_after.png" null: 2>&1 || true)
 [ "${changed%% *}" != "0" ] || fail "the table did not change"
 
-# Close: the game ends cleanly; only the display's missing swap control is
-# reported.
+# Close: the game ends cleanly and its log reports no error.
 kill -TERM "$pid"
 status=0
 wait "$pid" || status=$?
 pid=""
 [ "$status" -eq 0 ] || fail "exit status $status"
-errors=$(grep -a '^  ERROR: ' log.txt | grep -v 'VSync not supported!' || true)
+errors=$(grep -a '^  ERROR: ' log.txt || true)
 [ -z "$errors" ] || fail "log errors: $errors"
 echo "1 passed, 0 failed"

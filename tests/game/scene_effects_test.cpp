@@ -12,6 +12,7 @@
 #include "gl_2D.h"
 #include "gl_main.h"
 #include "resource_list.h"
+#include "resource_texture.h"
 #include "zok_main.h"
 #include "zok_timer.h"
 
@@ -162,6 +163,59 @@ TEST_F(BlurFixture, StrengthRisesOnlyAndDecaysOnePerSecond) {
   EXPECT_LE(blur->Strength, 0.0f);
   // Faded out: the picture is left as it is.
   EXPECT_EQ(BlurFrame(40)[0], 102);
+}
+
+TEST_F(BlurFixture, ScreenCopyAndBlurRingFollowTheWindowsSize) {
+  struct Case {
+    int Width, Height;
+    TGLRect Fit;
+  };
+  const Case cases[] = {
+      {1000, 500, {167, 0, 666, 500}},  // wide: bars left and right
+      {400, 600, {0, 150, 400, 300}},   // tall: bars above and below
+      {640, 480, {0, 0, 640, 480}},     // back to the start
+  };
+  ZAGLSBlur* blur = scene->Blur;
+  // The ring at the size drawing keeps it at (drawing cuts the setting to ten).
+  ini->MotionBlurFrames = ZAGLSBlur::MaxFrames;
+  blur->Resize();
+  const int64_t objects = ZOKObject::InstanceCount();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Width) + "x" + std::to_string(c.Height));
+    SDL_SetWindowSize(window, c.Width, c.Height);
+    int w = 0;
+    int h = 0;
+    for (int i = 0; i < 200 && (w != c.Width || h != c.Height); ++i) {
+      SDL_PumpEvents();
+      SDL_GL_GetDrawableSize(window, &w, &h);
+      if (w != c.Width || h != c.Height) SDL_Delay(5);
+    }
+    ASSERT_EQ(w, c.Width);
+    GLMain->FitViewport();
+    const ContextRecord context = GLMain->GetContextInfo();
+    EXPECT_EQ((TGLRect{context.Mode[0], context.Mode[1], context.Mode[2], context.Mode[3]}), c.Fit);
+    // The 2D frame keeps its 640 x 480 shape.
+    EXPECT_NEAR(GLMain->System2D->Height, 480.0f, 1.0f);
+    // The screen copy holds the whole viewport; every blur layer has its size
+    // (or the power of two above it) and the trail starts afresh.
+    EXPECT_GE(scene->ScreenTexture->Width, c.Fit.Width);
+    EXPECT_GE(scene->ScreenTexture->Height, c.Fit.Height);
+    EXPECT_LT(scene->ScreenTexture->Width, 2 * c.Fit.Width);
+    ASSERT_EQ(blur->Frames->Count(), ZAGLSBlur::MaxFrames);
+    for (int32_t i = 0; i < blur->Frames->Count(); ++i) {
+      EXPECT_GE(blur->Frame(i)->Width, c.Fit.Width);
+      EXPECT_LT(blur->Frame(i)->Width, 2 * c.Fit.Width);
+      EXPECT_GE(blur->Frame(i)->Height, c.Fit.Height);
+    }
+    EXPECT_EQ(blur->Current, -1);
+    // Nothing made for the old size is left over.
+    EXPECT_EQ(ZOKObject::InstanceCount(), objects);
+    // The blur captures and draws at the new size without a GL error.
+    blur->Raise(1.0f);
+    for (int frame = 0; frame < 4; ++frame) BlurFrame(30);
+    EXPECT_GE(blur->Current, 0);
+    EXPECT_FALSE(GLMain->CheckError());
+  }
 }
 
 // Counts the heap allocations the game's own code makes on the main thread

@@ -208,20 +208,48 @@ TEST_F(GLFixture, VSyncSwitchesTheSwapInterval) {
     EXPECT_EQ(SdlGLContext::GetSwapInterval(), 0);
   }
   delete vsync;
-  const size_t before = Env.ErrorLines().size();
+  // This display's own answer: Mesa lists a swap control at least for its
+  // client library, so there is never an error here.
+  EXPECT_TRUE(Env.ErrorLines().empty());
+}
 
-  struct NoSwapControl : GLVSync {
-    using GLVSync::GLVSync;
-    std::string SwapControlExtension() override { return {}; }
+TEST_F(GLFixture, VSyncSupportFollowsWhatTheContextAccepts) {
+  struct Case {
+    SdlGLContext::TSwapControl Found;
+    bool Works;
+    bool Supported;
+    const char* Line;  // the log line that tells what was found
   };
-  auto* missing = new NoSwapControl(nullptr);
-  missing->Setup(true);
-  EXPECT_FALSE(missing->Supported);
-  EXPECT_FALSE(missing->Enabled);
-  const auto errors = Env.ErrorLines();
-  ASSERT_EQ(errors.size(), before + 1);
-  EXPECT_EQ(errors.back(), "  ERROR: ZOK_GL: VSync not supported!");
-  delete missing;
+  const Case cases[] = {
+      {{"GLX_MESA_swap_control", true}, true, true, "ZOK GL: Extension \"GLX_MESA_swap_control\" initialized!"},
+      {{"", false}, true, true, "ZOK GL: Extension \"EGL swap interval\" initialized!"},
+      {{"GLX_EXT_swap_control", false},
+       false,
+       false,
+       "ZOK GL: Extension \"GLX_EXT_swap_control\" is offered by the GL library but not for this display; swaps "
+       "follow the driver"},
+      {{"GLX_SGI_swap_control", true}, false, false, "  ERROR: ZOK_GL: VSync not supported!"},
+      {{"", false}, false, false, "  ERROR: ZOK_GL: VSync not supported!"},
+  };
+  struct Probe : GLVSync {
+    Probe(const Case& c) : GLVSync(nullptr), FCase(c) {}
+    SdlGLContext::TSwapControl FindSwapControl() override { return FCase.Found; }
+    bool SwapIntervalWorks() override { return FCase.Works; }
+    const Case& FCase;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Line);
+    const size_t errorsBefore = Env.ErrorLines().size();
+    auto* vsync = new Probe(c);
+    vsync->Setup(true);
+    EXPECT_EQ(vsync->Supported, c.Supported);
+    EXPECT_EQ(vsync->Enabled, c.Supported);
+    const auto lines = Env.LogLines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), c.Line), lines.end());
+    const bool error = std::string(c.Line).rfind("  ERROR: ", 0) == 0;
+    EXPECT_EQ(Env.ErrorLines().size(), errorsBefore + (error ? 1 : 0));
+    delete vsync;
+  }
 }
 
 TEST_F(GLFixture, DisplayListSlotsAndLights) {
