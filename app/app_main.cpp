@@ -6,6 +6,7 @@
 #include "gl_main.h"
 #include "input_main.h"
 #include "main.h"
+#include "platform_dialog.h"
 #include "sound_main.h"
 #include "zok_console.h"
 #include "zok_convert.h"
@@ -25,7 +26,14 @@ ZOKApp::ZOKApp(TFormMain* form) : ZOKObject(nullptr, "ZOK App Main"), FForm(form
   Game = new ZAGame(this);
 }
 
-ZOKApp::~ZOKApp() { Shutdown(); }
+ZOKApp::~ZOKApp() {
+  // Nothing may leave a destructor: a failure here only loses shutdown lines.
+  try {
+    Shutdown();
+  } catch (const std::exception& e) {
+    PlatformDialog::ReportFatal(std::string("Shut down incomplete: ") + e.what(), false);
+  }
+}
 
 void ZOKApp::Startup() {
   // The main-loop timer stays off for the whole start-up, so no timer event
@@ -48,6 +56,11 @@ void ZOKApp::Startup() {
   // Window geometry from the settings (the command line may have changed them).
   if (FForm != nullptr) {
     SdlWindow& window = FForm->Window;
+    int desktopWidth = 0;
+    int desktopHeight = 0;
+    if (!Ini->Fullscreen && window.DesktopSize(desktopWidth, desktopHeight)) {
+      Ini->FitWindowToDesktop(desktopWidth, desktopHeight);
+    }
     // A window opens at the size the player left it at; full screen starts
     // from the frame's size.
     if (Ini->Fullscreen) {
@@ -71,7 +84,7 @@ void ZOKApp::Startup() {
   Input->Initialize(window, true, true, true);
 
   // Sound system.
-  Sound->Initialize(window, false, false, true, 44100, Ini->Volume, 32);
+  Sound->Initialize(window, false, false, true, 44100, Ini->Volume, Ini->MaxPlaybacks);
 
   // GL device. An application without a window (tests, tools) has no
   // device to start.
@@ -122,11 +135,11 @@ bool ZOKApp::ParseCommandLine(const std::vector<std::string>& arguments) {
       action = true;
     }
     if (argument == "rx" && hasNext) {
-      Ini->Width = static_cast<int32_t>(ZOKConvert::StrToInt(arguments[i + 1]));
+      Ini->Width = ZAIni::FitSize("Width", ZOKConvert::StrToInt(arguments[i + 1]), 640, "command line rx");
       Ini->Fullscreen = true;
     }
     if (argument == "ry" && hasNext) {
-      Ini->Height = static_cast<int32_t>(ZOKConvert::StrToInt(arguments[i + 1]));
+      Ini->Height = ZAIni::FitSize("Height", ZOKConvert::StrToInt(arguments[i + 1]), 480, "command line ry");
       Ini->Fullscreen = true;
     }
     if (argument == "-frames" && hasNext) {
@@ -148,6 +161,9 @@ void ZOKApp::Frame() {
   if (Ini->CanQuit && Input->IsDown("Immediate Quit")) {
     QuitRequested = true;
   }
+}
+
+void ZOKApp::CountFrame() {
   ++FramesRun;
   if (FrameLimit > 0 && FramesRun >= FrameLimit) {
     QuitRequested = true;
@@ -162,6 +178,8 @@ void ZOKApp::Run() {
     } catch (...) {
       Engine->Console->Log("ERROR: Unhandled exception occurred in Tolvo main loop");
     }
+    // A failed frame counts too, so that "-frames" N always ends.
+    CountFrame();
   } while (!QuitRequested);
   if (FForm != nullptr) {
     FForm->Close();

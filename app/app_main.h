@@ -51,6 +51,8 @@ public:
 private:
   // One frame of the main loop inside its protected block.
   void Frame();
+  // Counts a frame, finished or failed, against the frame limit.
+  void CountFrame();
 
   TFormMain* FForm = nullptr;
 };

@@ -36,10 +36,20 @@ void TFormMain::StartUpTimerTimer() {
   try {
     App->Startup();
   } catch (const std::exception& e) {
-    // As with any failure in a window event: the user is told and the rest of
-    // the start-up is skipped; the main loop never starts.
+    // The game cannot run without a finished start-up: the user is told on
+    // stderr (and in a box where allowed), the log gets the cause, and the
+    // window closes so that the program ends with a failure code.
     Timer.Enabled = false;
-    PlatformDialog::ShowError("Tolvo", e.what());
+    const std::string text = std::string("Start-up failed: ") + e.what();
+    if (Engine != nullptr && Engine->Console != nullptr) {
+      Engine->Console->Log("  ERROR: " + text);
+    }
+    PlatformDialog::ReportFatal(text);
+    FExitCode = 1;
+    if (App != nullptr) {
+      App->QuitRequested = true;
+    }
+    Close();
   }
 }
 

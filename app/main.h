@@ -32,6 +32,8 @@ public:
   TWindowTimer StartUpTimer{1, true};
   TWindowTimer Timer{10, false};
   const std::vector<std::string>& Arguments() const { return FArguments; }
+  // The program's exit code: 0, or 1 after a failed start-up.
+  int ExitCode() const { return FExitCode; }
 
 private:
   void TryClose();
@@ -40,6 +42,7 @@ private:
   bool FClosed = false;
   bool FCloseWhenIdle = false;
   bool FRunning = false;
+  int FExitCode = 0;
 };
 
 extern TFormMain* FormMain;

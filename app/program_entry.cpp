@@ -25,18 +25,20 @@ int main(int argc, char** argv) {
     arguments.emplace_back(argv[i]);
   }
   SDL_SetHint(SDL_HINT_APP_NAME, "Tolvo");
+  int exitCode = 0;
   try {
     TFormMain form(std::move(arguments));
     FormMain = &form;
     form.RunMessageLoop();
     FormMain = nullptr;
+    exitCode = form.ExitCode();
   } catch (const std::exception& e) {
     // Failures before the log exists (no window, no pixel format, no writable
     // folder) reach the user here: on the terminal and, where the display
     // allows, in a box.
-    std::fprintf(stderr, "Tolvo: %s\n", e.what());
-    PlatformDialog::ShowError("Tolvo", e.what());
+    FormMain = nullptr;
+    PlatformDialog::ReportFatal(e.what());
     return 1;
   }
-  return 0;
+  return exitCode;
 }

@@ -146,3 +146,14 @@ void SdlWindow::Dispatch(const SDL_Event& event) {
     listener.second(event);
   }
 }
+
+bool SdlWindow::DesktopSize(int& width, int& height) const {
+  const int display = FWindow != nullptr ? SDL_GetWindowDisplayIndex(FWindow) : 0;
+  SDL_DisplayMode mode{};
+  if (SDL_GetDesktopDisplayMode(display < 0 ? 0 : display, &mode) != 0) {
+    return false;
+  }
+  width = mode.w;
+  height = mode.h;
+  return true;
+}

@@ -39,6 +39,8 @@ public:
   void CenterOnScreen();
   void Show();
   void ClientSize(int& width, int& height) const;
+  // Size of the desktop of the window's display; false when unknown.
+  bool DesktopSize(int& width, int& height) const;
 
   // Dispatches every pending event; returns without waiting.
   void PumpEvents();

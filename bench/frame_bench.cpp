@@ -3,15 +3,18 @@
 //
 //   tolvo_frame_bench [frames] [width height]
 //
-// Without a size it runs itself at 640 x 480 and at 1024 x 768.
+// Without a size it runs itself at 640 x 480 and at 1024 x 768. The
+// environment variable TOLVO_BENCH_LONG_WAY names drawing shortcuts to turn
+// off (comma-separated, or "all"), to measure the game without them.
 //
 // Each state (the main menu, a match with no effect, and a match with motion
 // blur, the three post-processing effects, the flowers particles and the
 // score and new-ball flashes) is timed in rounds that alternate with a
 // reference frame: clear, one additive full-screen quad sampling a
 // screen-sized RGBA texture with linear filtering, swap. The figures are the
-// medians over the rounds, in milliseconds and in reference frames; the
-// ratio holds when other programs share the machine.
+// medians over the rounds, in milliseconds and in reference frames, both in
+// wall time and in the process's CPU time (the driver's drawing threads
+// included), which varies less when other programs share the machine.
 
 #include "app_game_main.h"
 #include "app_glscene_blur.h"
@@ -36,6 +39,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -47,6 +51,28 @@ namespace {
 
 constexpr int Rounds = 3;
 
+struct TShortcutName {
+  const char* Name;
+  bool TDrawShortcuts::*Flag;
+};
+constexpr TShortcutName ShortcutNames[] = {
+    {"DecodedTextures", &TDrawShortcuts::DecodedTextures}, {"SkipInvisible", &TDrawShortcuts::SkipInvisible},
+    {"TintByMask", &TDrawShortcuts::TintByMask},           {"ScissoredField", &TDrawShortcuts::ScissoredField},
+};
+
+// Turns off the shortcuts the list names; prints which are off.
+void TurnOffShortcuts(const char* list, TDrawShortcuts& shortcuts) {
+  if (list == nullptr || *list == 0) return;
+  const std::string names = std::string(",") + list + ",";
+  if (names == ",all,") shortcuts.SetAll(false);
+  std::printf("shortcuts off:");
+  for (const TShortcutName& s : ShortcutNames) {
+    if (names.find(std::string(",") + s.Name + ",") != std::string::npos) shortcuts.*s.Flag = false;
+    if (!(shortcuts.*s.Flag)) std::printf(" %s", s.Name);
+  }
+  std::printf("\n");
+}
+
 struct TState {
   const char* Name;
   std::function<void()> Enter;
@@ -54,12 +80,25 @@ struct TState {
   std::function<void()> Hold;
 };
 
+// Milliseconds of the process's CPU time, the driver's drawing threads included.
+double CpuMilliseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+struct TFrameTime {
+  double Wall = 0;
+  double Cpu = 0;
+};
+
 template <typename F>
-double MillisecondsPerFrame(int frames, F frame) {
+TFrameTime MillisecondsPerFrame(int frames, F frame) {
   const auto start = std::chrono::steady_clock::now();
+  const double cpuStart = CpuMilliseconds();
   for (int i = 0; i < frames; ++i) frame();
   const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
-  return spent.count() / frames;
+  return {spent.count() / frames, (CpuMilliseconds() - cpuStart) / frames};
 }
 
 double Median(std::vector<double> values) {
@@ -125,6 +164,7 @@ int RunSize(int frames, int width, int height) {
   ini->VSync = false;
   ini->MotionBlur = true;
   ini->MotionBlurFrames = 10;
+  TurnOffShortcuts(std::getenv("TOLVO_BENCH_LONG_WAY"), App->GL->Shortcuts);
   App->GL->Initialize(window.Native(), "View", 0, 0, width, height, 32, 60, false);
   App->Scene = new ZAGLScene(App, "Scene");
   App->Scene->Init();
@@ -154,6 +194,7 @@ int RunSize(int frames, int width, int height) {
   auto referenceFrame = [reference] { DrawReferenceFrame(reference); };
   for (int i = 0; i < 30; ++i) referenceFrame();
   std::vector<double> referenceMs;
+  std::vector<double> referenceCpuMs;
   for (const TState& state : states) {
     // Times frames exactly as the main loop runs them: timer, game, drawing and swap.
     auto frame = [&state] {
@@ -166,20 +207,28 @@ int RunSize(int frames, int width, int height) {
     for (int i = 0; i < 30; ++i) frame();
     std::vector<double> ms;
     std::vector<double> ratios;
+    std::vector<double> cpuMs;
+    std::vector<double> cpuRatios;
     for (int round = 0; round < Rounds; ++round) {
-      const double before = MillisecondsPerFrame(frames / 4, referenceFrame);
-      const double spent = MillisecondsPerFrame(frames, frame);
-      const double after = MillisecondsPerFrame(frames / 4, referenceFrame);
-      referenceMs.push_back(before);
-      referenceMs.push_back(after);
-      ms.push_back(spent);
-      ratios.push_back(spent * 2 / (before + after));
+      const TFrameTime before = MillisecondsPerFrame(frames / 4, referenceFrame);
+      const TFrameTime spent = MillisecondsPerFrame(frames, frame);
+      const TFrameTime after = MillisecondsPerFrame(frames / 4, referenceFrame);
+      referenceMs.push_back(before.Wall);
+      referenceMs.push_back(after.Wall);
+      referenceCpuMs.push_back(before.Cpu);
+      referenceCpuMs.push_back(after.Cpu);
+      ms.push_back(spent.Wall);
+      ratios.push_back(spent.Wall * 2 / (before.Wall + after.Wall));
+      cpuMs.push_back(spent.Cpu);
+      cpuRatios.push_back(spent.Cpu * 2 / (before.Cpu + after.Cpu));
     }
     const double median = Median(ms);
-    std::printf("%-26s %8.2f ms per frame (%5.0f frames per second) %7.2f reference frames\n", state.Name, median,
-                1000.0 / median, Median(ratios));
+    std::printf("%-26s %8.2f ms per frame (%5.0f frames per second) %7.2f reference frames;"
+                " CPU %8.2f ms, %7.2f reference frames\n",
+                state.Name, median, 1000.0 / median, Median(ratios), Median(cpuMs), Median(cpuRatios));
   }
-  std::printf("%-26s %8.2f ms per frame\n", "reference frame", Median(referenceMs));
+  std::printf("%-26s %8.2f ms per frame; CPU %8.2f ms\n", "reference frame", Median(referenceMs),
+              Median(referenceCpuMs));
   std::fflush(stdout);
   delete reference;
   delete App;

@@ -1,6 +1,7 @@
 #include "config_keys.h"
 
 #include "ini_file.h"
+#include "settings_ranges.h"
 #include "text_decimal.h"
 
 #include <charconv>
@@ -108,6 +109,13 @@ std::string_view TrimBlanks(std::string_view text) {
   return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
+// A number brought into its key's working range by the rule the game uses,
+// with the tool's default where the game would take its own default.
+double FitToRange(const TConfigKey& key, double value) {
+  const double fallback = ConfigValues::RealNumber(key.Default).value_or(0.0);
+  return SettingRanges::Fit(key.Section, key.Key, value, fallback);
+}
+
 }  // namespace
 
 std::span<const TConfigKey> ConfigKeys() { return kKeys; }
@@ -177,7 +185,7 @@ std::string LoadValue(const IniFile& file, const TConfigKey& key) {
   switch (key.Kind) {
     case TKeyKind::Int:
       if (const auto value = stored ? WholeNumber(*stored) : std::nullopt) {
-        return std::to_string(*value);
+        return std::to_string(static_cast<int32_t>(FitToRange(key, *value)));
       }
       return key.Default;
     case TKeyKind::Flag:
@@ -187,7 +195,7 @@ std::string LoadValue(const IniFile& file, const TConfigKey& key) {
       return key.Default;
     case TKeyKind::Real:
       if (const auto value = stored ? RealNumber(*stored) : std::nullopt) {
-        return FormatReal(*value);
+        return FormatReal(FitToRange(key, *value));
       }
       return key.Default;
     case TKeyKind::Text:
@@ -199,11 +207,17 @@ std::string LoadValue(const IniFile& file, const TConfigKey& key) {
 std::string SaveValue(const TConfigKey& key, const std::string& shown) {
   switch (key.Kind) {
     case TKeyKind::Int:
-      return std::to_string(WholeNumber(shown).value_or(0));
+      if (const auto value = WholeNumber(shown)) {
+        return std::to_string(static_cast<int32_t>(FitToRange(key, *value)));
+      }
+      return key.Default;
     case TKeyKind::Flag:
       return shown == "1" ? "1" : "0";
     case TKeyKind::Real:
-      return FormatReal(RealNumber(shown).value_or(0.0));
+      if (const auto value = RealNumber(shown)) {
+        return FormatReal(FitToRange(key, *value));
+      }
+      return key.Default;
     case TKeyKind::Text:
       return shown;
   }

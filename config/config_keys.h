@@ -51,11 +51,13 @@ std::optional<double> RealNumber(std::string_view text);
 // Fixed notation with two decimals and ".", e.g. "0.60", "300.00".
 std::string FormatReal(double value);
 
-// What the control of key shows for the file: the file's value, or the
+// What the control of key shows for the file: the file's value brought into
+// the key's working range as the game does (shared range table), or the
 // default when the key is missing or does not parse. Flags give "1" or "0".
 std::string LoadValue(const IniFile& file, const TConfigKey& key);
 // What is written to the file for the control's text (flags "1" or "0"):
-// numbers that do not parse become 0, texts are written unchanged.
+// numbers are brought into their working range, numbers that do not parse
+// become the default, texts are written unchanged.
 std::string SaveValue(const TConfigKey& key, const std::string& shown);
 
 // Bytes of video memory motion blur needs: width x height x frames x 4 RGBA

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -29,6 +30,14 @@ void ShowError(const std::string& title, const std::string& text) {
     return;
   }
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr);
+}
+
+void ReportFatal(const std::string& text, bool box) {
+  std::fprintf(stderr, "Tolvo: %s\n", text.c_str());
+  std::fflush(stderr);
+  if (box) {
+    ShowError("Tolvo", text);
+  }
 }
 
 }  // namespace PlatformDialog

@@ -3,6 +3,9 @@
 #include "zok_file.h"
 #include "zok_main.h"
 
+#include <cstdio>
+#include <exception>
+
 ZOKConsole::ZOKConsole(ZOKObject* owner) : ZOKObject(owner, "ZOK Engine Console") { Enabled = true; }
 
 ZOKConsole::~ZOKConsole() { ClearLineCallbacks(); }
@@ -16,8 +19,12 @@ void ZOKConsole::Open(bool enabled) {
   if (!Enabled) {
     return;
   }
-  ZOKFile* file = Engine->FileSystem->OpenWrite(LogPath(), ZOKFile::ModeText);
-  delete file;
+  FFileOff = false;
+  try {
+    delete Engine->FileSystem->OpenWrite(LogPath(), ZOKFile::ModeText);
+  } catch (const std::exception& e) {
+    TurnFileOff(e.what());
+  }
   Log("Console created!");
   Blank();
 }
@@ -30,11 +37,12 @@ void ZOKConsole::Log(const std::string& text) {
   // own creation through this very operation.
   const bool logObjects = Engine->LogObjects;
   Engine->LogObjects = false;
-  try {
-    WriteLine(text);
-  } catch (...) {
-    Engine->LogObjects = logObjects;
-    throw;
+  if (!FFileOff) {
+    try {
+      WriteLine(text);
+    } catch (const std::exception& e) {
+      TurnFileOff(e.what());
+    }
   }
   for (const TCallProcAddLine& entry : Settings.Callbacks.Items) {
     if (entry.Method) {
@@ -59,6 +67,13 @@ void ZOKConsole::WriteLine(const std::string& text) {
     throw;
   }
   delete file;
+}
+
+void ZOKConsole::TurnFileOff(const std::string& cause) {
+  // A log that cannot be written (read-only folder, full disk, a folder in its
+  // place) must never end the game: it is given up with one message.
+  FFileOff = true;
+  std::fprintf(stderr, "Tolvo: the log file cannot be written, logging to it is off (%s)\n", cause.c_str());
 }
 
 void ZOKConsole::Blank() { Log(" "); }

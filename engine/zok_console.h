@@ -1,6 +1,7 @@
 #pragma once
 // The engine's log: every start-up, shutdown and error line goes to log.txt in
 // the program folder, on disk at once, and to every registered listener.
+// Logging never throws: a file that cannot be written is turned off.
 
 #include "zok_object.h"
 
@@ -45,9 +46,14 @@ public:
 
   TSettings Settings;
   bool Enabled = true;
+  // True once the file failed; lines then reach the listeners only.
+  bool FileOff() const { return FFileOff; }
 
 private:
   void WriteLine(const std::string& text);
+  void TurnFileOff(const std::string& cause);
+
+  bool FFileOff = false;
 };
 
 // Builds a listener entry from an object and one of its member functions, e.g.

@@ -33,7 +33,12 @@ ZOKEngine::ZOKEngine() : ZOKObject(nullptr, "ZOK Engine Main") {
 }
 
 ZOKEngine::~ZOKEngine() {
-  Shutdown();
+  // Nothing may leave a destructor: a failure here only loses shutdown lines.
+  try {
+    Shutdown();
+  } catch (const std::exception& e) {
+    PlatformDialog::ReportFatal(std::string("Shut down incomplete: ") + e.what(), false);
+  }
   // Services go in reverse order of creation; each reference is cleared before
   // its object dies, so later destructions see no console and log nothing.
   while (!Children().empty()) {
@@ -104,6 +109,7 @@ void ZOKEngine::Shutdown() {
 
 void ZOKEngine::Error(const std::string& kind, const std::string& message) {
   const std::string text = Cut(kind) + ": " + message;
+  FLastError = text;
   if (ShowErrorMessages) {
     PlatformDialog::ShowError("Error", text);
   }
@@ -120,15 +126,21 @@ void ZOKEngine::FatalError(int32_t code, const std::string& message) {
   // report is not hidden behind a full-screen window.
   ExitRestore::RunAll();
   const std::string text = "Error Code: " + std::to_string(code) + "\r\rERROR: " + message;
-  std::fprintf(stderr, "Tolvo: ZK_ERRORSHUTDOWN: Error Code: %d: %s\n", code, message.c_str());
+  // stderr names the report that led here too, as the log does.
+  PlatformDialog::ReportFatal("ZK_ERRORSHUTDOWN: Error Code: " + std::to_string(code) + ": " + message +
+                                  (FLastError.empty() ? "" : " (after " + FLastError + ")"),
+                              false);
   Error("ZK_ERRORSHUTDOWN", text);
-  // Ends at once: no object is destroyed and no shutdown line is written.
-  _exit(code);
+  // Ends at once: no object is destroyed and no shutdown line is written. A
+  // fatal stop is a failure whatever code it carries, so it never exits 0.
+  _exit(code > 0 ? code : 1);
 }
 
 void ZOKEngine::CheckInstanceCount() {
   if (CheckInstances && InstanceCount() > 1) {
-    PlatformDialog::ShowError(
-        "Error", "There are still " + std::to_string(InstanceCount() - 1) + " instances of ZOK Objects left!");
+    const std::string text = "There are still " + std::to_string(InstanceCount() - 1) + " instances of ZOK Objects left!";
+    PlatformDialog::ShowError("Error", text);
+    // The log is closed by now: stderr is where a run without boxes sees it.
+    std::fprintf(stderr, "Tolvo: %s\n", text.c_str());
   }
 }

@@ -61,6 +61,8 @@ protected:
 private:
   void ForgetService(const ZOKObject* child);
   std::function<void()> FMessagePump;
+  // Text of the latest report, named again when a fatal stop follows it.
+  std::string FLastError;
 };
 
 // The single engine root; none before it is constructed and after it is destroyed.

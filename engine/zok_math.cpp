@@ -66,8 +66,12 @@ void ZOKMath::NormalizeAngle(float& a) {
   if (!std::isfinite(a)) {
     return;
   }
-  while (a < 0) a += 360.0f;
-  while (a >= 360.0f) a -= 360.0f;
+  // One remainder instead of repeated steps of 360: at large magnitudes a
+  // step no longer changes the float and a loop would never end.
+  a = std::fmod(a, 360.0f);
+  if (a < 0) a += 360.0f;
+  // A tiny negative remainder plus 360 rounds up to 360 itself.
+  if (a >= 360.0f) a = 0.0f;
 }
 
 void ZOKMath::ClampFloat(float& x, float min, float max) {

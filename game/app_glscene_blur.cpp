@@ -37,7 +37,9 @@ void ZAGLSBlur::Init() {
   const ContextRecord& context = GLMain->Context(GLMain->CurrentContext);
   const int32_t width = context.Mode[2];
   const int32_t height = context.Mode[3];
-  for (int32_t i = 0; i < ini->MotionBlurFrames; ++i) {
+  // Never more pictures than drawing uses, whatever the setting says.
+  const int32_t frames = std::min(ini->MotionBlurFrames, MaxFrames);
+  for (int32_t i = 0; i < frames; ++i) {
     ZRTexture* texture = nullptr;
     if (NonPowerOfTwo) {
       texture = CreateScreenSizedTexture(width, height);

@@ -18,6 +18,8 @@
 
 #include <epoxy/gl.h>
 
+#include <cmath>
+
 namespace {
 constexpr TColor3 White{1, 1, 1};
 constexpr TColor3 Black{0, 0, 0};
@@ -132,7 +134,26 @@ void ZAGLSBoard::Render() {
   FScene->PostProcess->Render();
 }
 
+void ZAGLSBoard::ScissorToWindow(bool on) {
+  if (!on) {
+    glDisable(GL_SCISSOR_TEST);
+    return;
+  }
+  // The frame's black quads cover every pixel whose centre lies left of 40,
+  // right of 600 or below 460; the box keeps all the others.
+  const GL_2DSystem* system = GLMain->System2D;
+  const float sx = static_cast<float>(GLMain->ViewWidth) / system->Width;
+  const float sy = static_cast<float>(GLMain->ViewHeight) / system->Height;
+  const auto left = static_cast<GLint>(std::floor(WindowLeft * sx));
+  const auto right = static_cast<GLint>(std::ceil(WindowRight * sx));
+  const auto rows = static_cast<GLint>(std::ceil(WindowBottom * sy));
+  glScissor(GLMain->ViewX + left, GLMain->ViewY + GLMain->ViewHeight - rows, right - left, rows);
+  glEnable(GL_SCISSOR_TEST);
+}
+
 void ZAGLSBoard::RenderBackground() {
+  const bool scissored = GLMain->Shortcuts.ScissoredField;
+  if (scissored) ScissorToWindow(true);
   const bool flowers = App->Game->FlowersTime > 0;
   GLMaterialEngine* materials = GLMain->MaterialEngine;
   GLTextureEngine* textures = GLMain->TextureEngine;
@@ -155,12 +176,13 @@ void ZAGLSBoard::RenderBackground() {
   // The background ends at 13 percent of its brightness, a quarter in
   // flower mode.
   GLMain->System2D->DrawQuad(6, White, 0, 0, 640, 480, flowers ? 0.25f : 0.13f);
+  if (scissored) ScissorToWindow(false);
 }
 
 void ZAGLSBoard::RenderFrame() {
   GL_2DSystem* system = GLMain->System2D;
-  system->DrawQuad(0, Black, 0, 0, 40, 480, 1.0f);
-  system->DrawQuad(0, Black, 600, 0, 640, 480, 1.0f);
-  system->DrawQuad(0, Black, 0, 460, 640, 700, 1.0f);
+  system->DrawQuad(0, Black, 0, 0, WindowLeft, 480, 1.0f);
+  system->DrawQuad(0, Black, WindowRight, 0, 640, 480, 1.0f);
+  system->DrawQuad(0, Black, 0, WindowBottom, 640, 700, 1.0f);
   system->DrawTexturedQuad(BoardTexture, 2, 40, -20, 600, 540, White, 1.0f);
 }

@@ -60,8 +60,16 @@ public:
   std::vector<ZAGLSBMonkey> Sprites;
 
 private:
+  // The board's window on the 2D screen: the frame is black left of
+  // WindowLeft, right of WindowRight and below WindowBottom.
+  static constexpr float WindowLeft = 40.0f;
+  static constexpr float WindowRight = 600.0f;
+  static constexpr float WindowBottom = 460.0f;
+
   void RenderBackground();
   void RenderFrame();
+  // Limits drawing to the pixels of the board's window, or lifts the limit.
+  void ScissorToWindow(bool on);
   // Lends the loaded textures to entities and particle systems.
   void LendTextures();
 

@@ -1,17 +1,42 @@
 #include "app_ini.h"
 
 #include "ini_file.h"
+#include "settings_ranges.h"
+#include "zok_console.h"
 #include "zok_convert.h"
 #include "zok_file.h"
-#include "zok_console.h"
 #include "zok_main.h"
 
+#include <charconv>
 #include <optional>
 
 namespace {
 
-// An integer: decimal, or hexadecimal after "0x"; anything else reads as nothing.
-std::optional<int32_t> ParseInteger(const IniFile& file, const char* section, const char* key) {
+// Shortest text that reads back as the same number.
+std::string NumberText(double value) {
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+void ReportReplaced(const char* section, const char* key, const std::string& read, double used, const char* why) {
+  Engine->Console->Log(std::string("Settings: [") + section + "] " + key + "=" + read + " " + why + ", using " +
+                       NumberText(used));
+}
+
+// A number of the file brought into the key's working range: in range it is
+// kept; outside it is replaced by the range's rule with one log line.
+double FitNumber(const char* section, const char* key, const std::string& read, double value, double fallback) {
+  const double used = SettingRanges::Fit(section, key, value, fallback);
+  if (used != value) {
+    ReportReplaced(section, key, read, used, "is out of range");
+  }
+  return used;
+}
+
+// An integer: decimal, or hexadecimal after "0x"; anything else reads as
+// nothing. A value that is there but does not parse is reported.
+std::optional<int64_t> ParseInteger(const IniFile& file, const char* section, const char* key, double fallback) {
   const auto text = file.Read(section, key);
   if (!text || text->empty()) {
     return std::nullopt;
@@ -21,27 +46,38 @@ std::optional<int32_t> ParseInteger(const IniFile& file, const char* section, co
   const bool decimal = s.find_first_of("$xX") == std::string::npos;
   int64_t value = 0;
   if ((hex || decimal) && ZOKConvert::TryStrToInt(s, value)) {
-    return static_cast<int32_t>(value);
+    return value;
   }
+  ReportReplaced(section, key, s, fallback, "cannot be read");
   return std::nullopt;
 }
 
 int32_t ReadInteger(const IniFile& file, const char* section, const char* key, int32_t fallback) {
-  return ParseInteger(file, section, key).value_or(fallback);
+  const auto value = ParseInteger(file, section, key, fallback);
+  if (!value) {
+    return fallback;
+  }
+  // Every integer key has a range inside 32 bits.
+  return static_cast<int32_t>(FitNumber(section, key, *file.Read(section, key), static_cast<double>(*value), fallback));
 }
 
 bool ReadFlag(const IniFile& file, const char* section, const char* key, bool fallback) {
-  const auto value = ParseInteger(file, section, key);
+  const auto value = ParseInteger(file, section, key, fallback ? 1 : 0);
   return value ? *value != 0 : fallback;
 }
 
 float ReadReal(const IniFile& file, const char* section, const char* key, float fallback) {
   const auto text = file.Read(section, key);
-  double value = 0;
-  if (text && ZOKConvert::TryStrToDouble(*text, value)) {
-    return static_cast<float>(value);
+  if (!text || text->empty()) {
+    return fallback;
   }
-  return fallback;
+  double value = 0;
+  if (!ZOKConvert::TryStrToDouble(*text, value)) {
+    ReportReplaced(section, key, *text, fallback, "cannot be read");
+    return fallback;
+  }
+  // Out of float's reach counts as out of range too.
+  return static_cast<float>(FitNumber(section, key, *text, value, fallback));
 }
 
 std::string ReadText(const IniFile& file, const char* section, const char* key) {
@@ -71,7 +107,12 @@ void ZAIni::Load(const std::string& name) {
   IniFile file;
   // A missing file is reported; the game then runs on the defaults rather than
   // on a 0 x 0 window with no keys bound.
-  if (!Engine->FileSystem->Exists(path, true) || !file.LoadFromFile(HostPath(path))) {
+  if (!Engine->FileSystem->Exists(path, true)) {
+    ApplyDefaults();
+    return;
+  }
+  if (!file.LoadFromFile(HostPath(path))) {
+    Engine->Console->Log("Settings: " + path + " cannot be read, using the defaults");
     ApplyDefaults();
     return;
   }
@@ -85,18 +126,16 @@ void ZAIni::ReadAll(const IniFile& f) {
   Height = ReadInteger(f, "DISPLAY", "Height", 480);
   Hz = ReadInteger(f, "DISPLAY", "Hz", 60);
   Fullscreen = ReadFlag(f, "DISPLAY", "Fullscreen", true);
+  // An unusable window size falls back, key by key, to the frame's size.
   WindowWidth = ReadInteger(f, "DISPLAY", "WindowWidth", Width);
   WindowHeight = ReadInteger(f, "DISPLAY", "WindowHeight", Height);
-  if (WindowWidth <= 0 || WindowHeight <= 0) {
-    WindowWidth = Width;
-    WindowHeight = Height;
-  }
   VSync = ReadFlag(f, "DISPLAY", "VSync", true);
   Gamma = ReadReal(f, "DISPLAY", "Gamma", 1.0f);
   MotionBlur = ReadFlag(f, "DISPLAY", "MotionBlur", true);
   MotionBlurFrames = ReadInteger(f, "DISPLAY", "MotionBlurFrames", 10);
   Volume = ReadReal(f, "SOUND", "Volume", 1.0f);
   BackgroundMusic = ReadFlag(f, "SOUND", "BackgroundMusic", true);
+  MaxPlaybacks = ReadInteger(f, "SOUND", "MaxPlaybacks", 32);
   Accept = ReadInteger(f, "CONTROLS", "Accept", -1);
   Cancel = ReadInteger(f, "CONTROLS", "Cancel", -1);
   ReadPlayer(f, "PLAYER1", Player1);
@@ -128,6 +167,26 @@ void ZAIni::ReadAll(const IniFile& f) {
   PaddleInertiaDecrease = ReadReal(f, "GAMEPLAY", "PaddleInertiaDecrease", 300.0f);
   CanDisplayMenu = ReadFlag(f, "MENU", "CanDisplayMenu", true);
   CanQuit = ReadFlag(f, "MENU", "CanQuit", true);
+}
+
+int32_t ZAIni::FitSize(const char* key, int64_t value, int32_t fallback, const std::string& origin) {
+  return static_cast<int32_t>(
+      FitNumber("DISPLAY", key, std::to_string(value) + " (" + origin + ")", static_cast<double>(value), fallback));
+}
+
+void ZAIni::FitWindowToDesktop(int32_t desktopWidth, int32_t desktopHeight) {
+  // A window larger than the desktop is never seen whole, and its frame and
+  // blur pictures cost memory for nothing.
+  const auto fit = [](const char* key, int32_t& size, int32_t limit) {
+    if (limit > 0 && size > limit) {
+      ReportReplaced("DISPLAY", key, std::to_string(size), limit, "is larger than the desktop");
+      size = limit;
+    }
+  };
+  fit("Width", Width, desktopWidth);
+  fit("Height", Height, desktopHeight);
+  fit("WindowWidth", WindowWidth, desktopWidth);
+  fit("WindowHeight", WindowHeight, desktopHeight);
 }
 
 void ZAIni::SaveDisplayState() {

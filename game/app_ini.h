@@ -23,6 +23,15 @@ public:
   // Every key at its default, as a file without that key would give.
   void ApplyDefaults();
 
+  // Every number read gets its key's working range (shared with the settings
+  // tool): a value outside it, or one that does not parse, is replaced with
+  // one log line naming the section, the key, the value read and the value used.
+  // FitSize applies the same rule to a window size from elsewhere, named by
+  // origin (e.g. "command line rx").
+  static int32_t FitSize(const char* key, int64_t value, int32_t fallback, const std::string& origin);
+  // A window (not full screen) is kept within the desktop's size.
+  void FitWindowToDesktop(int32_t desktopWidth, int32_t desktopHeight);
+
   struct TPlayerKeys {
     std::string PlayerName;
     std::string CPUName;
@@ -48,6 +57,8 @@ public:
   // SOUND
   float Volume = 0;
   bool BackgroundMusic = false;
+  // Simultaneous playbacks of one sound.
+  int32_t MaxPlaybacks = 0;
   // CONTROLS
   int32_t Accept = 0;
   int32_t Cancel = 0;

@@ -78,8 +78,14 @@ void GL_2DSystem::SetUpMaterial(ZRTexture* texture, int32_t mode, const TColor3&
   materials->Apply();
 }
 
+bool GL_2DSystem::Invisible(int32_t mode, float alpha) {
+  // Additive and alpha blending leave the frame as it is at alpha 0.
+  return GLMain->Shortcuts.SkipInvisible && (mode == 1 || mode == 2) && alpha <= 0;
+}
+
 void GL_2DSystem::DrawQuad(int32_t mode, const TColor3& colour, float left, float top, float right, float bottom,
                            float alpha) {
+  if (Invisible(mode, alpha)) return;
   SetUpMaterial(nullptr, mode, colour, alpha);
   glBegin(GL_QUADS);
   glVertex2f(left, top);
@@ -95,6 +101,7 @@ void GL_2DSystem::DrawRect(const TColor3& colour, float left, float top, float r
 
 void GL_2DSystem::DrawTexturedQuad(ZRTexture* texture, int32_t mode, float left, float top, float right,
                                    float bottom, const TColor3& colour, float alpha) {
+  if (Invisible(mode, alpha)) return;
   SetUpMaterial(texture, mode, colour, alpha);
   glBegin(GL_QUADS);
   glTexCoord2f(0, 1);
@@ -126,6 +133,7 @@ void GL_2DSystem::DrawCell(float col, float row, float cellWidth, float cellHeig
 
 void GL_2DSystem::DrawSprite(ZRTexture* texture, int32_t mode, const TColor3& colour, float alpha, float col,
                              float row, float cellWidth, float cellHeight, float x, float y, float halfSize) {
+  if (Invisible(mode, alpha)) return;
   SetUpMaterial(texture, mode, colour, alpha);
   DrawCell(col, row, cellWidth, cellHeight, x, y, halfSize);
 }

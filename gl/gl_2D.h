@@ -81,5 +81,7 @@ public:
   float Depth = 100;
 
 private:
+  // True when the quad would leave the frame as it is and may be left out.
+  static bool Invisible(int32_t mode, float alpha);
   void SetUpMaterial(ZRTexture* texture, int32_t mode, const TColor3& colour, float alpha);
 };

@@ -14,7 +14,25 @@ void GLScreen::Init() {
   Engine->Console->Log("ZOK GL: GL Screen initialized!");
 }
 
+bool GLScreen::MultiplyByMask(const TColor3& colour, float alpha) {
+  auto fullOrEmpty = [](float c) { return c == 0.0f || c == 1.0f; };
+  if (!GLMain->Shortcuts.TintByMask || alpha != 1.0f || !fullOrEmpty(colour.r) || !fullOrEmpty(colour.g) ||
+      !fullOrEmpty(colour.b)) {
+    return false;
+  }
+  if (colour.r == 1.0f && colour.g == 1.0f && colour.b == 1.0f) return true;
+  GLfloat clearColour[4] = {};
+  glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
+  glColorMask(colour.r == 0.0f, colour.g == 0.0f, colour.b == 0.0f, GL_FALSE);
+  glClearColor(0, 0, 0, 0);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
+  return true;
+}
+
 void GLScreen::Multiply(const TColor3& colour, float alpha) {
+  if (MultiplyByMask(colour, alpha)) return;
   GL_2DSystem* system = GLMain->System2D;
   const bool bracket = !system->In2D;
   if (bracket) system->Begin2D();

@@ -20,4 +20,9 @@ public:
 
   TColor3 Color{1, 1, 1};
   bool Enabled = true;
+
+private:
+  // A multiply by channels of only 1 and 0 at full alpha: nothing, or the 0
+  // channels cleared. False when the multiply must be drawn.
+  static bool MultiplyByMask(const TColor3& colour, float alpha);
 };

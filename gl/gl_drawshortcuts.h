@@ -7,6 +7,14 @@ struct TDrawShortcuts {
   // On a software renderer, compressed textures are kept as the texels their
   // compression decodes to, so that sampling does not decode them again.
   bool DecodedTextures = true;
+  // 2D quads that add light or blend by alpha are not drawn at alpha 0 or below.
+  bool SkipInvisible = true;
+  // A tint of only full and empty channels clears the empty ones instead of
+  // multiplying the whole frame.
+  bool TintByMask = true;
+  // The board's background is drawn only inside the board's window; the
+  // frame covers the rest.
+  bool ScissoredField = true;
 
   void SetAll(bool on) { *this = on ? TDrawShortcuts{} : Off(); }
 
@@ -14,6 +22,9 @@ private:
   static TDrawShortcuts Off() {
     TDrawShortcuts off;
     off.DecodedTextures = false;
+    off.SkipInvisible = false;
+    off.TintByMask = false;
+    off.ScissoredField = false;
     return off;
   }
 };

@@ -171,7 +171,9 @@ bool ZOKInput::Evaluate(TInputAction& action) {
     }
     if (code < 0 || code >= 4000) {
       // A code outside every device makes the whole action unusable.
-      Error("Undefined input device range!");
+      // The report names the code and its action, so the setting can be found.
+      Error("Undefined input device range! Key code " + std::to_string(code) + " of action \"" + action.Name +
+            "\" in group \"" + action.Group + "\"");
       down = false;
       break;
     }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -46,7 +48,7 @@ TEST_F(AppFixture, OddArguments) {
   };
   const std::vector<Case> cases = {
       {{"/p/tolvo", "rx"}, 640, false, false, 0},
-      {{"/p/tolvo", "rx", "wide"}, -1, true, false, 0},
+      {{"/p/tolvo", "rx", "wide"}, 64, true, false, 0},  // not a number: -1, held to the smallest width
       {{"/p/tolvo", "RX", "800", "-Action"}, 640, false, false, 0},
       {{"/p/tolvo", "-action", "-frames", "30"}, 640, false, true, 30},
       {{"/p/tolvo", "-frames", "x"}, 640, false, false, 0},
@@ -68,6 +70,24 @@ TEST_F(AppFixture, FailingFrameIsLoggedAndTheLoopGoesOn) {
   app->Run();
   EXPECT_EQ(app->FramesRun, 3);
   EXPECT_TRUE(app->QuitRequested);
+}
+
+// "-frames" N ends the game after N frames even when every frame fails: here
+// the window's message pump, run at the start of each frame, throws.
+TEST_F(AppFixture, FrameLimitCountsFailedFrames) {
+  int pumped = 0;
+  Engine->SetMessagePump([&] {
+    // A loop that never ends is stopped here, and the counts below fail.
+    if (++pumped > 1000) app->QuitRequested = true;
+    throw std::runtime_error("frame fails");
+  });
+  app->FrameLimit = 4;
+  app->Run();
+  Engine->SetMessagePump(nullptr);
+  EXPECT_EQ(pumped, 4);
+  EXPECT_EQ(app->FramesRun, 4);
+  const auto lines = env.LogLines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "ERROR: Unhandled exception occurred in Tolvo main loop"), 4);
 }
 
 }  // namespace

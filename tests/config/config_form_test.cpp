@@ -3,6 +3,7 @@
 
 #include "config_form.h"
 #include "config_keys.h"
+#include "settings_ranges.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -232,12 +233,14 @@ private slots:
     QTest::addColumn<bool>("fullscreen");
     QTest::addColumn<bool>("motionBlur");
     QTest::addColumn<QString>("estimate");
-    QTest::newRow("1024x768, 10 frames") << "1024" << "768" << "10" << true << true << "31457280 Byte";
-    QTest::newRow("motion blur off") << "1024" << "768" << "10" << true << false << "0 Byte";
-    QTest::newRow("width not a number") << "abc" << "768" << "10" << true << true << "0 Byte";
-    QTest::newRow("windowed") << "800" << "600" << "1" << false << true << "1920000 Byte";
-    // 1920 * 1200 * 300 * 4 = 2764800000 does not fit in 32 signed bits.
-    QTest::newRow("product wraps around") << "1920" << "1200" << "300" << true << true << "-1530167296 Byte";
+    QTest::addColumn<QString>("savedFrames");
+    QTest::newRow("1024x768, 10 frames") << "1024" << "768" << "10" << true << true << "31457280 Byte" << "10";
+    QTest::newRow("motion blur off") << "1024" << "768" << "10" << true << false << "0 Byte" << "10";
+    QTest::newRow("width not a number") << "abc" << "768" << "10" << true << true << "0 Byte" << "10";
+    QTest::newRow("windowed") << "800" << "600" << "1" << false << true << "1920000 Byte" << "1";
+    // 1920 * 1200 * 300 * 4 = 2764800000 does not fit in 32 signed bits; the
+    // file gets the game's limit of 10 frames.
+    QTest::newRow("product wraps around") << "1920" << "1200" << "300" << true << true << "-1530167296 Byte" << "10";
   }
 
   void updateRuleEnablesBoxesAndEstimatesMemory() {
@@ -247,6 +250,7 @@ private slots:
     QFETCH(bool, fullscreen);
     QFETCH(bool, motionBlur);
     QFETCH(QString, estimate);
+    QFETCH(QString, savedFrames);
     const auto form = NewForm();
     // Typing and clicking run the rule: set each input after the check boxes.
     Box(*form, "CBFullScreen")->setChecked(fullscreen);
@@ -267,31 +271,38 @@ private slots:
     const std::string text = ReadBytes(FPath);
     QCOMPARE(WrittenValue(text, "DISPLAY", "Hz"), std::string("75"));
     QCOMPARE(WrittenValue(text, "DISPLAY", "Fullscreen"), std::string(fullscreen ? "1" : "0"));
-    QCOMPARE(WrittenValue(text, "DISPLAY", "MotionBlurFrames"), frames.toStdString());
+    QCOMPARE(WrittenValue(text, "DISPLAY", "MotionBlurFrames"), savedFrames.toStdString());
   }
 
-  // Unreadable numbers become 0; reals are written with two decimals.
+  // Unreadable numbers become the key's default, numbers outside the game's
+  // working range the range's rule; reals are written with two decimals.
   void savesTheTextOfTheBoxes_data() {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("section");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("written");
-    QTest::newRow("empty width") << "EWidth" << "" << "DISPLAY" << "Width" << "0";
-    QTest::newRow("width letters") << "EWidth" << "wide" << "DISPLAY" << "Width" << "0";
+    QTest::newRow("empty width") << "EWidth" << "" << "DISPLAY" << "Width" << "640";
+    QTest::newRow("width letters") << "EWidth" << "wide" << "DISPLAY" << "Width" << "640";
+    QTest::newRow("width below the range") << "EWidth" << "-5" << "DISPLAY" << "Width" << "64";
+    QTest::newRow("width above the range") << "EWidth" << "100000" << "DISPLAY" << "Width" << "8192";
+    QTest::newRow("key code beyond the devices") << "EPlayer1Up" << "99999" << "PLAYER1" << "KeyUp" << "0";
     QTest::newRow("width with blanks") << "EWidth" << " 800 " << "DISPLAY" << "Width" << "800";
     QTest::newRow("negative key code") << "EMenuAccept" << "-1" << "CONTROLS" << "Accept" << "-1";
     QTest::newRow("hexadecimal key code") << "EPlayer2Down" << "0xD0" << "PLAYER2" << "KeyDown" << "208";
-    QTest::newRow("integer too large") << "EHeight" << "2147483648" << "DISPLAY" << "Height" << "0";
-    QTest::newRow("real below a hundredth") << "EGamma" << "0.003" << "DISPLAY" << "Gamma" << "0.00";
+    QTest::newRow("integer too large") << "EHeight" << "2147483648" << "DISPLAY" << "Height" << "480";
+    QTest::newRow("real below the range") << "EGamma" << "0.003" << "DISPLAY" << "Gamma" << "0.10";
+    QTest::newRow("real below a hundredth") << "ETopSpinIntensity" << "0.003" << "GAMEPLAY" << "TopSpinIntensity"
+                                            << "0.00";
     QTest::newRow("real rounded") << "EGamma" << "1.256" << "DISPLAY" << "Gamma" << "1.26";
     QTest::newRow("negative real") << "ETopSpinIntensity" << "-0.5" << "GAMEPLAY" << "TopSpinIntensity" << "-0.50";
     QTest::newRow("real exponent") << "EVolume" << "5e-1" << "SOUND" << "Volume" << "0.50";
-    QTest::newRow("real with comma") << "EVolume" << "0,5" << "SOUND" << "Volume" << "0.00";
-    QTest::newRow("real infinity") << "EMaxPaddleSpeed" << "inf" << "GAMEPLAY" << "MaxPaddleSpeed" << "0.00";
-    QTest::newRow("real with two signs") << "EVolume" << "--5" << "SOUND" << "Volume" << "0.00";
-    QTest::newRow("real with plus and minus") << "EVolume" << "+-5" << "SOUND" << "Volume" << "0.00";
-    QTest::newRow("empty real") << "ETolvoRed" << "" << "TOLVO" << "ColorR" << "0.00";
+    QTest::newRow("real with comma") << "EVolume" << "0,5" << "SOUND" << "Volume" << "1.00";
+    QTest::newRow("real infinity") << "EMaxPaddleSpeed" << "inf" << "GAMEPLAY" << "MaxPaddleSpeed" << "300.00";
+    QTest::newRow("real with two signs") << "EVolume" << "--5" << "SOUND" << "Volume" << "1.00";
+    QTest::newRow("real with plus and minus") << "EVolume" << "+-5" << "SOUND" << "Volume" << "1.00";
+    QTest::newRow("empty real") << "ETolvoRed" << "" << "TOLVO" << "ColorR" << "1.00";
+    QTest::newRow("volume as a percentage") << "EVolume" << "50" << "SOUND" << "Volume" << "1.00";
     QTest::newRow("text unchanged") << "EPlayer1PlayerName" << "A = B; [x]" << "PLAYER1" << "PlayerName"
                                     << "A = B; [x]";
   }
@@ -309,14 +320,19 @@ private slots:
   }
 
   void everyKeySurvivesSaveAndLoad() {
-    // A value for every key that differs from its default.
+    // A value for every key that differs from its default, inside the key's
+    // working range (a quarter into it where n is beyond its end).
     QStringList values;
     int n = 0;
     for (const TConfigKey& key : ConfigKeys()) {
       ++n;
+      const TSettingRange* range = SettingRanges::Find(key.Section, key.Key);
+      const auto inRange = [&](double v) {
+        return range == nullptr || v <= range->Max ? v : range->Min + (range->Max - range->Min) / 4;
+      };
       switch (key.Kind) {
-        case TKeyKind::Int: values << QString::number(100 + n); break;
-        case TKeyKind::Real: values << QString::number(n) + QStringLiteral(".25"); break;
+        case TKeyKind::Int: values << QString::number(static_cast<int>(inRange(100 + n))); break;
+        case TKeyKind::Real: values << QString::number(inRange(n + 0.25), 'f', 2); break;
         case TKeyKind::Text: values << QStringLiteral("Text %1 \xe9").arg(n); break;
         case TKeyKind::Flag: values << (QLatin1String(key.Default) == QLatin1String("1") ? "0" : "1"); break;
       }

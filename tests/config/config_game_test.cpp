@@ -3,6 +3,7 @@
 #include "app_ini.h"
 #include "config_form.h"
 #include "config_keys.h"
+#include "settings_ranges.h"
 #include "test_engine.h"
 
 #include <QCheckBox>
@@ -179,6 +180,44 @@ private slots:
     QCOMPARE(ini->BallSteepestAngleHitPaddle, steepestBefore);
     QVERIFY(env.ErrorLines().empty());
     delete ini;
+  }
+
+  // Config holds typed numbers to the game's working ranges (one table for both
+  // programs): what it saves for a value far outside is what the game uses,
+  // and the game has nothing left to replace.
+  void valuesOutsideTheRangesAreSavedAsTheGameUsesThem() {
+    for (const char* typed : {"1000000000", "-1000000000"}) {
+      TestEngine env;
+      std::vector<const TKeyCase*> ranged;
+      {
+        TFormMain form(env.Folder() + "tolvo.ini");
+        form.SetErrorBox([](const QString& text) { QFAIL(qPrintable(text)); });
+        for (const TKeyCase& c : kCases) {
+          const TConfigKey* key = nullptr;
+          for (const TConfigKey& k : ConfigKeys()) {
+            if (std::string(k.Control) == c.Control) key = &k;
+          }
+          QVERIFY2(key != nullptr, c.Control);
+          if (key->Kind == TKeyKind::Int || key->Kind == TKeyKind::Real) {
+            QVERIFY2(SettingRanges::Find(key->Section, key->Key) != nullptr, c.Control);
+            form.findChild<QLineEdit*>(QString::fromLatin1(c.Control))->setText(QString::fromLatin1(typed));
+            ranged.push_back(&c);
+          }
+        }
+        QVERIFY(form.Save());
+      }
+      auto* ini = new ZAIni(env.engine);
+      ini->LoadDefault();
+      for (const std::string& line : env.LogLines()) {
+        QVERIFY2(line.rfind("Settings: ", 0) != 0, line.c_str());
+      }
+      // Ranges whose ends are sound values give those ends.
+      QCOMPARE(ini->Width, typed[0] == '-' ? 64 : 8192);
+      QCOMPARE(ini->MotionBlurFrames, typed[0] == '-' ? 0 : 10);
+      QCOMPARE(ini->Volume, typed[0] == '-' ? 0.0f : 1.0f);
+      QVERIFY(!ranged.empty());
+      delete ini;
+    }
   }
 };
 

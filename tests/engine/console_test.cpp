@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,30 @@ TEST(Console, OwnFileObjectsAreNeverLogged) {
   Engine->LogObjects = false;
   EXPECT_EQ(env.LogLines().back(), "plain");
   EXPECT_EQ(env.LogLines().size(), 3u);
+}
+
+// A log that cannot be written (here a folder stands where log.txt belongs;
+// the full disk and the read-only folder are run against the game) is given
+// up with one message on stderr; logging goes on for the listeners and never
+// throws, also from destructors at shutdown.
+TEST(Console, UnwritableLogIsTurnedOffWithOneMessage) {
+  Listener listener;
+  std::string stderrText;
+  {
+    TestEngine env(false);
+    std::filesystem::create_directory(env.HostFile("log.txt"));
+    Engine->Console->AddLineCallback(MakeLineCallback<&Listener::AddLine>(&listener));
+    testing::internal::CaptureStderr();
+    EXPECT_NO_THROW(Engine->Console->Open(true));
+    EXPECT_NO_THROW(Engine->Console->Log("after"));
+    stderrText = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(Engine->Console->FileOff());
+    Engine->Console->ClearLineCallbacks();
+  }
+  EXPECT_EQ(listener.Lines, (std::vector<std::string>{"Console created!", " ", "after"}));
+  const size_t first = stderrText.find("Tolvo: the log file cannot be written");
+  ASSERT_NE(first, std::string::npos) << stderrText;
+  EXPECT_EQ(stderrText.find("Tolvo: ", first + 1), std::string::npos) << stderrText;
 }
 
 }  // namespace

@@ -12,6 +12,13 @@ TEST(Math, AnglesClampsAndFractions) {
   a = 725;
   ZOKMath::NormalizeAngle(a);
   EXPECT_FLOAT_EQ(a, 5);
+  // Magnitudes where adding 360 no longer changes the float end at once, in range.
+  for (const float huge : {1e30f, -1e30f, 3.0e38f, -1e-30f}) {
+    a = huge;
+    ZOKMath::NormalizeAngle(a);
+    EXPECT_GE(a, 0.0f) << huge;
+    EXPECT_LT(a, 360.0f) << huge;
+  }
 
   struct Diff {
     float a, b, distance;

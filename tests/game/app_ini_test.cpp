@@ -1,7 +1,15 @@
 #include "app_ini.h"
 #include "test_engine.h"
 
+#include "settings_ranges.h"
+
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -79,6 +87,128 @@ TEST(Settings, MissingFileIsReportedAndTheDefaultsApply) {
   EXPECT_FLOAT_EQ(ini.MaxPaddleSpeed, 400);
 }
 
+// Lines of the log that tell of a replaced setting.
+std::vector<std::string> SettingLines(const TestEngine& env) {
+  std::vector<std::string> lines;
+  for (const std::string& line : env.LogLines()) {
+    if (line.rfind("Settings: ", 0) == 0) lines.push_back(line);
+  }
+  return lines;
+}
+
+// A value outside its working range, or one that does not parse, is replaced
+// with one log line naming the section, key, value read and value used; values
+// inside the range and absent keys are taken silently.
+TEST(Settings, ValuesOutsideTheirRangeAreReplacedWithOneLine) {
+  struct Case {
+    const char* Text;
+    std::function<double(const ZAIni&)> Field;
+    double Expected;
+    const char* Line;  // nullptr: nothing logged
+  };
+  const Case cases[] = {
+      {"[DISPLAY]\nWidth=-5\n", [](const ZAIni& i) { return i.Width; }, 64,
+       "Settings: [DISPLAY] Width=-5 is out of range, using 64"},
+      {"[DISPLAY]\nHeight=0\n", [](const ZAIni& i) { return i.Height; }, 64,
+       "Settings: [DISPLAY] Height=0 is out of range, using 64"},
+      {"[DISPLAY]\nWidth=100000\n", [](const ZAIni& i) { return i.Width; }, 8192,
+       "Settings: [DISPLAY] Width=100000 is out of range, using 8192"},
+      {"[DISPLAY]\nHeight=99999999999\n", [](const ZAIni& i) { return i.Height; }, 480,
+       "Settings: [DISPLAY] Height=99999999999 cannot be read, using 480"},
+      {"[DISPLAY]\nMotionBlurFrames=100000\n", [](const ZAIni& i) { return i.MotionBlurFrames; }, 10,
+       "Settings: [DISPLAY] MotionBlurFrames=100000 is out of range, using 10"},
+      {"[DISPLAY]\nMotionBlurFrames=-3\n", [](const ZAIni& i) { return i.MotionBlurFrames; }, 0,
+       "Settings: [DISPLAY] MotionBlurFrames=-3 is out of range, using 0"},
+      {"[DISPLAY]\nMotionBlurFrames=7\n", [](const ZAIni& i) { return i.MotionBlurFrames; }, 7, nullptr},
+      {"[DISPLAY]\nGamma=0\n", [](const ZAIni& i) { return i.Gamma; }, 0.1f,
+       "Settings: [DISPLAY] Gamma=0 is out of range, using 0.1"},
+      {"[SOUND]\nVolume=50\n", [](const ZAIni& i) { return i.Volume; }, 1,
+       "Settings: [SOUND] Volume=50 is out of range, using 1"},
+      {"[SOUND]\nVolume=abc\n", [](const ZAIni& i) { return i.Volume; }, 1,
+       "Settings: [SOUND] Volume=abc cannot be read, using 1"},
+      {"[SOUND]\nMaxPlaybacks=8\n", [](const ZAIni& i) { return i.MaxPlaybacks; }, 8, nullptr},
+      {"[SOUND]\n", [](const ZAIni& i) { return i.MaxPlaybacks; }, 32, nullptr},
+      {"[SOUND]\nMaxPlaybacks=0\n", [](const ZAIni& i) { return i.MaxPlaybacks; }, 1,
+       "Settings: [SOUND] MaxPlaybacks=0 is out of range, using 1"},
+      {"[PLAYER1]\nKeyUp=99999\n", [](const ZAIni& i) { return i.Player1.KeyUp; }, -1,
+       "Settings: [PLAYER1] KeyUp=99999 is out of range, using -1"},
+      {"[PLAYER2]\nJoypad=9\n", [](const ZAIni& i) { return i.Player2.Joypad; }, 0,
+       "Settings: [PLAYER2] Joypad=9 is out of range, using 0"},
+      {"[TOLVO]\nColorG=2.5\n", [](const ZAIni& i) { return i.ColorG; }, 1,
+       "Settings: [TOLVO] ColorG=2.5 is out of range, using 1"},
+      {"[GAMEPLAY]\nHitZoneAngleDeviation=1e30\n", [](const ZAIni& i) { return i.HitZoneAngleDeviation; }, 360,
+       "Settings: [GAMEPLAY] HitZoneAngleDeviation=1e30 is out of range, using 360"},
+      {"[GAMEPLAY]\nTopSpinIntensity=-1e300\n", [](const ZAIni& i) { return i.TopSpinIntensity; }, -100,
+       "Settings: [GAMEPLAY] TopSpinIntensity=-1e300 is out of range, using -100"},
+      {"[GAMEPLAY]\nBallSteepestAngleHitPaddle=120\n", [](const ZAIni& i) { return i.BallSteepestAngleHitPaddle; },
+       89, "Settings: [GAMEPLAY] BallSteepestAngleHitPaddle=120 is out of range, using 89"},
+      {"[GAMEPLAY]\nMaximumPowerUpsPresent=2000000000\n", [](const ZAIni& i) { return i.MaximumPowerUpsPresent; },
+       20, "Settings: [GAMEPLAY] MaximumPowerUpsPresent=2000000000 is out of range, using 20"},
+      {"[GAMEPLAY]\nBallSpeedUpTimer=0\n", [](const ZAIni& i) { return i.BallSpeedUpTimer; }, 0.01f,
+       "Settings: [GAMEPLAY] BallSpeedUpTimer=0 is out of range, using 0.01"},
+      {"[GAMEPLAY]\nPowerUpRandomBomb=x\n", [](const ZAIni& i) { return i.PowerUpRandomBomb; }, 1,
+       "Settings: [GAMEPLAY] PowerUpRandomBomb=x cannot be read, using 1"},
+      {"[GAMEPLAY]\nBallStartSpeed=250\n", [](const ZAIni& i) { return i.BallStartSpeed; }, 250, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Text);
+    TestEngine env;
+    env.WriteFile("tolvo.ini", c.Text);
+    ZAIni ini(nullptr);
+    ini.LoadDefault();
+    EXPECT_FLOAT_EQ(static_cast<float>(c.Field(ini)), static_cast<float>(c.Expected));
+    if (c.Line == nullptr) {
+      EXPECT_THAT(SettingLines(env), testing::IsEmpty());
+    } else {
+      EXPECT_THAT(SettingLines(env), testing::ElementsAre(c.Line));
+    }
+  }
+}
+
+// Every ranged key is read through its range: a file that sets each one far
+// beyond its upper end gets exactly one line per key.
+TEST(Settings, EveryRangedKeyIsReadThroughItsRange) {
+  std::string text;
+  std::string section;
+  for (const TSettingRange& range : SettingRanges::All()) {
+    // The first section of a name wins: each is written once, as the table groups them.
+    if (section != range.Section) {
+      section = range.Section;
+      text += "[" + section + "]\n";
+    }
+    text += std::string(range.Key) + "=1000000\n";
+  }
+  TestEngine env;
+  env.WriteFile("tolvo.ini", text);
+  ZAIni ini(nullptr);
+  ini.LoadDefault();
+  const std::vector<std::string> lines = SettingLines(env);
+  for (const TSettingRange& range : SettingRanges::All()) {
+    const std::string start = std::string("Settings: [") + range.Section + "] " + range.Key + "=1000000 ";
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(start, 0) == 0; }),
+              1)
+        << range.Key;
+  }
+}
+
+// A command-line size is held to the same range; a window to the desktop.
+TEST(Settings, SizesFromElsewhereKeepTheRange) {
+  TestEngine env;
+  EXPECT_EQ(ZAIni::FitSize("Width", 0, 640, "command line rx"), 64);
+  EXPECT_EQ(ZAIni::FitSize("Height", 600, 480, "command line ry"), 600);
+  ZAIni ini(nullptr);
+  ini.ApplyDefaults();
+  ini.Width = 8192;
+  ini.Height = 600;
+  ini.FitWindowToDesktop(1280, 1024);
+  EXPECT_EQ(ini.Width, 1280);
+  EXPECT_EQ(ini.Height, 600);
+  EXPECT_THAT(SettingLines(env), testing::ElementsAre("Settings: [DISPLAY] Width=0 (command line rx) is out of range, using 64",
+                                                      "Settings: [DISPLAY] Width=8192 is larger than the desktop, "
+                                                      "using 1280"));
+}
+
+
 TEST(Settings, TheWindowSizeFallsBackToTheFrameAndTheToggleStateIsSavedInPlace) {
   struct Case {
     const char* Display;
@@ -87,7 +217,7 @@ TEST(Settings, TheWindowSizeFallsBackToTheFrameAndTheToggleStateIsSavedInPlace) 
   const Case cases[] = {
       {"Width=800\nHeight=600\n", 800, 600},                                 // files without the keys
       {"Width=800\nHeight=600\nWindowWidth=1200\nWindowHeight=900\n", 1200, 900},
-      {"Width=800\nHeight=600\nWindowWidth=0\nWindowHeight=900\n", 800, 600},  // unusable: the frame's size
+      {"Width=800\nHeight=600\nWindowWidth=0\nWindowHeight=900\n", 800, 900},  // unusable: the frame's width
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Display);

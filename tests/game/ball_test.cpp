@@ -139,6 +139,29 @@ TEST_F(BallTest, PaddleHitsAtTheCentreTheEndAndFromBehind) {
   EXPECT_NEAR(ball->Heading, 90.0f, 1e-3f);
 }
 
+// Huge angles (an off-centre hit with an enormous deviation, an enormous
+// spin) end their frame with a heading in 0 ... 360 instead of freezing.
+TEST_F(BallTest, HugeDeviationAndSpinEndTheFrame) {
+  for (const float huge : {1e30f, -1e30f, 3e38f}) {
+    SCOPED_TRACE(huge);
+    ini->HitZoneAngleDeviation = huge;
+    ini->BallMaximumAngularSpeed = std::fabs(huge);
+    ball->Position = {-233.0f, 20.0f};
+    ball->Heading = 270.0f;
+    ball->Spin = 0.0f;
+    ball->LastPaddle = 0;
+    Step();
+    EXPECT_EQ(ball->LastPaddle, 1);
+    EXPECT_GE(ball->Heading, 0.0f);
+    EXPECT_LT(ball->Heading, 360.0f);
+    // A spinning ball hitting the paddle: the frame ends too.
+    ball->Position = {-233.0f, 20.0f};
+    ball->Heading = 270.0f;
+    ball->Spin = huge;
+    Step();
+  }
+}
+
 TEST_F(BallTest, AMovingPaddleGivesSpinItsWay) {
   ini->BallSteepestAngleHitPaddle = 0.0f;
   right->PreviousY = -2.0f;  // moved 2 units down over the last 10 ms: 200 units a second

@@ -125,9 +125,11 @@ struct BlurFixture : SceneFixture {
   }
 };
 
-TEST_F(BlurFixture, RingOfFifteenUsesTenEntries) {
+// A setting above ten (here put in memory past the settings' range) makes
+// and uses only the ten pictures that drawing can use.
+TEST_F(BlurFixture, RingOfFifteenMakesAndUsesTenEntries) {
   ZAGLSBlur* blur = scene->Blur;
-  EXPECT_EQ(blur->Frames->Count(), 15);
+  EXPECT_EQ(blur->Frames->Count(), 10);
   for (int frame = 0; frame < 12; ++frame) BlurFrame(60);
   EXPECT_EQ(ini->MotionBlurFrames, 10);
   EXPECT_EQ(blur->Current, 1);

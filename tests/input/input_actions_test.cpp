@@ -185,6 +185,7 @@ TEST_F(InputActions, UnusableCodesAreReportedOnceAndNeverDown) {
       {4000, -1, "Undefined input device range!"},
       {-2, -1, "Undefined input device range!"},
       {208, 4000, "Undefined input device range!"},      // makes even a held key unusable
+      {99999, -1, "Undefined input device range! Key code 99999 of action \"Test\" in group \"Case\""},
       {1035, -1, "Undefined mouse button index!"},
       {1999, -1, "Undefined mouse button index!"},
   };
@@ -202,7 +203,7 @@ TEST_F(InputActions, UnusableCodesAreReportedOnceAndNeverDown) {
     if (c.Report == nullptr) {
       EXPECT_TRUE(fresh.empty());
     } else {
-      EXPECT_THAT(fresh, testing::ElementsAre(std::string("  ERROR: ZOK_Input: ") + c.Report));
+      EXPECT_THAT(fresh, testing::ElementsAre(testing::StartsWith(std::string("  ERROR: ZOK_Input: ") + c.Report)));
     }
     input->Actions.Items[static_cast<size_t>(i)].Enabled = false;
   }
