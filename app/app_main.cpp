@@ -6,6 +6,7 @@
 #include "gl_main.h"
 #include "input_main.h"
 #include "main.h"
+#include "net_game.h"
 #include "platform_dialog.h"
 #include "sound_main.h"
 #include "zok_console.h"
@@ -13,6 +14,7 @@
 #include "zok_main.h"
 #include "zok_timer.h"
 
+#include <chrono>
 #include <exception>
 
 ZOKApp* App = nullptr;
@@ -24,6 +26,7 @@ ZOKApp::ZOKApp(TFormMain* form) : ZOKObject(nullptr, "ZOK App Main"), FForm(form
   GL = new ZOKGL(this);
   Ini = new ZAIni(this);
   Game = new ZAGame(this);
+  Net = new ZANGame(this, Game);
 }
 
 ZOKApp::~ZOKApp() {
@@ -119,6 +122,11 @@ void ZOKApp::Startup() {
 
   // Game start (menu, or a match at once with "-action").
   Game->Start(action || !Ini->CanDisplayMenu);
+  if (HostRequested) {
+    Net->Host(static_cast<uint16_t>(HostPort > 0 ? HostPort : Ini->NetworkPort));
+  } else if (!JoinAddress.empty()) {
+    Net->Join(JoinAddress, static_cast<uint16_t>(JoinPort > 0 ? JoinPort : Ini->NetworkPort));
+  }
 
   if (FForm != nullptr) {
     FForm->Timer.Enabled = true;
@@ -142,6 +150,26 @@ bool ZOKApp::ParseCommandLine(const std::vector<std::string>& arguments) {
       Ini->Height = ZAIni::FitSize("Height", ZOKConvert::StrToInt(arguments[i + 1]), 480, "command line ry");
       Ini->Fullscreen = true;
     }
+    if (argument == "-host") {
+      HostRequested = true;
+      // The port is optional: only a number that follows is taken for it.
+      int64_t port = 0;
+      if (hasNext && ZOKConvert::TryStrToInt(arguments[i + 1], port) && port >= 1 && port <= 65535) {
+        HostPort = static_cast<int32_t>(port);
+      }
+    }
+    if (argument == "-join" && hasNext) {
+      const std::string& target = arguments[i + 1];
+      const size_t colon = target.rfind(':');
+      int64_t port = 0;
+      if (colon != std::string::npos && ZOKConvert::TryStrToInt(target.substr(colon + 1), port) && port >= 1 &&
+          port <= 65535) {
+        JoinAddress = target.substr(0, colon);
+        JoinPort = static_cast<int32_t>(port);
+      } else {
+        JoinAddress = target;
+      }
+    }
     if (argument == "-frames" && hasNext) {
       const int64_t frames = ZOKConvert::StrToInt(arguments[i + 1]);
       FrameLimit = frames > 0 ? frames : 0;
@@ -153,7 +181,14 @@ bool ZOKApp::ParseCommandLine(const std::vector<std::string>& arguments) {
 void ZOKApp::Frame() {
   Engine->Update();
   Input->Update();
-  Game->Update();
+  // The network sits around the rules' update: what arrived is read before
+  // it, what changed goes out after it, before the frame is drawn.
+  const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  Net->BeforeRules(now);
+  if (Net->RulesRun()) {
+    Game->Update();
+  }
+  Net->AfterRules(now);
   SoundMain->Update();
   if (FForm != nullptr) {
     GL->Render();
@@ -220,6 +255,9 @@ void ZOKApp::Shutdown() {
     console->Separator();
     console->Log("Application Layer: Shut down...");
   }
+  // The network game goes first: leaving hands player 2 back to the rules.
+  delete Net;
+  Net = nullptr;
   delete Scene;
   Scene = nullptr;
   delete Ini;

@@ -15,6 +15,7 @@ class ZOKSound;
 class ZOKGL;
 class ZAGame;
 class ZAGLScene;
+class ZANGame;
 
 class ZOKApp : public ZOKObject {
 public:
@@ -43,6 +44,14 @@ public:
   ZAIni* Ini = nullptr;
   ZAGLScene* Scene = nullptr;
   ZAGame* Game = nullptr;
+  // Network play beside the rules; idle in a game on one machine.
+  ZANGame* Net = nullptr;
+
+  // "-host [port]": host a network game; "-join address[:port]": join one.
+  bool HostRequested = false;
+  int32_t HostPort = 0;
+  std::string JoinAddress;
+  int32_t JoinPort = 0;
 
   // "-frames" N: quit after N frames (automated runs and benchmarks); 0 runs on.
   int64_t FrameLimit = 0;

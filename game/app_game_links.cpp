@@ -11,9 +11,28 @@
 #include "sound_main.h"
 
 
+namespace {
+
+TALinkListener* Listener = nullptr;
+
+// The remote player's group: its keys come from the joining machine.
+bool IsRemoteGroup(std::string_view group) { return ZAGLinks::Remote().Active && group == "Player2"; }
+
+}  // namespace
+
 namespace ZAGLinks {
 
+TARemotePlayer& Remote() {
+  static TARemotePlayer remote;
+  return remote;
+}
+
+void SetListener(TALinkListener* listener) { Listener = listener; }
+
 bool IsDown(std::string_view name, std::string_view group) {
+  if (IsRemoteGroup(group)) {
+    return (name == "Up" && Remote().Up) || (name == "Down" && Remote().Down);
+  }
   return InputMain != nullptr && InputMain->IsDown(name, group);
 }
 
@@ -22,29 +41,40 @@ bool PressesHidden = false;
 }  // namespace
 
 bool IsPressed(std::string_view name, std::string_view group) {
-  return !PressesHidden && InputMain != nullptr && InputMain->IsPressed(name, group);
+  if (PressesHidden || IsRemoteGroup(group)) return false;
+  if (Remote().Active && Remote().Pause && name == "Pause" && group == "Menu") return true;
+  return InputMain != nullptr && InputMain->IsPressed(name, group);
 }
 
 bool IsRepeated(std::string_view name, std::string_view group) {
-  return !PressesHidden && InputMain != nullptr && InputMain->IsRepeated(name, group);
+  if (PressesHidden || IsRemoteGroup(group)) return false;
+  return InputMain != nullptr && InputMain->IsRepeated(name, group);
 }
 
 void HidePresses(bool hidden) { PressesHidden = hidden; }
 
-bool AnyPressed() { return InputMain != nullptr && InputMain->AnyPressed(); }
+bool AnyPressed() {
+  return (Remote().Active && Remote().Pause) || (InputMain != nullptr && InputMain->AnyPressed());
+}
 
 bool HasJoystick(int32_t joypad) {
+  if (joypad == RemoteJoypad) return Remote().Active;
   return InputMain != nullptr && joypad >= 1 && joypad - 1 <= InputMain->LastJoystick &&
          InputMain->Joystick(joypad - 1) != nullptr;
 }
 
-float JoystickAxisY(int32_t joypad) { return HasJoystick(joypad) ? InputMain->Joystick(joypad - 1)->AxisY() : 0.0f; }
+float JoystickAxisY(int32_t joypad) {
+  if (joypad == RemoteJoypad) return Remote().Active ? Remote().AxisY : 0.0f;
+  return HasJoystick(joypad) ? InputMain->Joystick(joypad - 1)->AxisY() : 0.0f;
+}
 
 bool JoystickButtonDown(int32_t joypad, int32_t button) {
+  if (joypad == RemoteJoypad) return false;
   return HasJoystick(joypad) && InputMain->Joystick(joypad - 1)->ButtonDown(button);
 }
 
 void PlaySound(std::string_view name) {
+  if (Listener != nullptr) Listener->SoundStarted(name);
   if (SoundMain != nullptr) {
     SoundMain->PlayByName(name);
   }
@@ -69,6 +99,7 @@ uint32_t PlayMusic(std::string_view name) {
 
 // Without a scene (headless rules) a goal and a serve are still heard.
 void FlashScore(uint32_t kind) {
+  if (Listener != nullptr) Listener->ScoreFlashStarted(kind);
   if (App != nullptr && App->Scene != nullptr) {
     App->Scene->Flash->StartScore(kind);
   } else {
@@ -77,6 +108,7 @@ void FlashScore(uint32_t kind) {
 }
 
 void FlashNewBall() {
+  if (Listener != nullptr) Listener->NewBallFlashStarted();
   if (App != nullptr && App->Scene != nullptr) {
     App->Scene->Flash->StartNewBall();
   } else {
@@ -85,6 +117,7 @@ void FlashNewBall() {
 }
 
 void FlashFade() {
+  if (Listener != nullptr) Listener->FadeStarted();
   if (App != nullptr && App->Scene != nullptr) App->Scene->Flash->StartFade();
 }
 

@@ -35,7 +35,36 @@ struct TASceneLoans {
   GLStencilBuffer* Stencil = nullptr;
 };
 
+// In a network game the host's rules take player 2's keys and joystick from
+// the joining machine instead of the host's own devices; the game on one
+// machine leaves this inactive.
+struct TARemotePlayer {
+  bool Active = false;
+  bool Up = false;     // held
+  bool Down = false;   // held
+  bool Pause = false;  // pressed since the last frame
+  float AxisY = 0.0f;  // joystick axis, -1 to 1
+};
+
+// Hears what the rules start on the screen and the speakers, so that a
+// network game can show and play the same on the joining machine.
+class TALinkListener {
+public:
+  virtual ~TALinkListener() = default;
+  virtual void SoundStarted(std::string_view name) = 0;
+  virtual void ScoreFlashStarted(uint32_t kind) = 0;
+  virtual void NewBallFlashStarted() = 0;
+  virtual void FadeStarted() = 0;
+};
+
 namespace ZAGLinks {
+
+// The Joypad setting that names the remote player's joystick while a remote
+// player is active.
+constexpr int32_t RemoteJoypad = 100;
+TARemotePlayer& Remote();
+// nullptr: nobody listens.
+void SetListener(TALinkListener* listener);
 
 bool IsDown(std::string_view name, std::string_view group);
 bool IsPressed(std::string_view name, std::string_view group);

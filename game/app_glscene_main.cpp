@@ -123,6 +123,7 @@ void ZAGLScene::Render() {
     default:
       break;
   }
+  RenderNetwork();
   Flash->Render();
   const ZAIni* ini = App->Ini;
   system->Screen->Multiply({ini->ColorR, ini->ColorG, ini->ColorB}, 1.0f);
@@ -170,6 +171,12 @@ void ZAGLScene::RenderScoreLine() {
       system->DrawText(FontName, 0, 370, y, White, 1.0f, 1.3f, right->Name);
     }
   }
+}
+
+void ZAGLScene::RenderNetwork() {
+  GL_2DSystem* system = GLMain->System2D;
+  if (!NetworkLine.empty()) system->DrawText(FontName, 2, 320, 52, Grey, 1.0f, 1.0f, NetworkLine);
+  if (!NetworkNotice.empty()) system->DrawText(FontName, 2, 320, 440, White, 1.0f, 1.1f, NetworkNotice);
 }
 
 void ZAGLScene::RenderPause() {

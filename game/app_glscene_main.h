@@ -64,7 +64,14 @@ public:
   ZAGLSHighScore* HighScoreScreen = nullptr;
   ZAGLSPostProcess* PostProcess = nullptr;
 
+  // A network game's texts: a line under the score line (the host's address
+  // while it waits, then the round trip) and a notice near the bottom of the
+  // screen (joins, refusals, departures). Empty in a game on one machine.
+  std::string NetworkLine;
+  std::string NetworkNotice;
+
 private:
+  void RenderNetwork();
   // Names, scores and join prompts at the top of a match.
   void RenderScoreLine();
   void RenderPause();

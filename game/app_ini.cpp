@@ -167,6 +167,9 @@ void ZAIni::ReadAll(const IniFile& f) {
   PaddleInertiaDecrease = ReadReal(f, "GAMEPLAY", "PaddleInertiaDecrease", 300.0f);
   CanDisplayMenu = ReadFlag(f, "MENU", "CanDisplayMenu", true);
   CanQuit = ReadFlag(f, "MENU", "CanQuit", true);
+  NetworkPort = ReadInteger(f, "NETWORK", "Port", 41790);
+  if (NetworkPort < 1 || NetworkPort > 65535) NetworkPort = 41790;
+  LastAddress = ReadText(f, "NETWORK", "LastAddress");
 }
 
 int32_t ZAIni::FitSize(const char* key, int64_t value, int32_t fallback, const std::string& origin) {

@@ -95,6 +95,9 @@ public:
   // MENU
   bool CanDisplayMenu = false;
   bool CanQuit = false;
+  // NETWORK
+  int32_t NetworkPort = 0;
+  std::string LastAddress;
 
   TPlayerKeys& Player(int32_t index) { return index == 0 ? Player1 : Player2; }
 

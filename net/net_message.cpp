@@ -76,6 +76,7 @@ void WriteEntity(TNetWriter& out, const TNetEntity& entity) {
   out.U16(ToTurn(entity.Angle));
   out.U16(ToUnsignedFixed(entity.Size));
   out.U8(static_cast<uint8_t>(std::lround(Clamp(entity.Alpha, 0.0f, 1.0f) * 255.0f)));
+  out.U16(entity.Id);
 }
 
 bool ReadEntity(TNetReader& in, const TNetLimits& limits, TNetEntity& entity) {
@@ -90,6 +91,7 @@ bool ReadEntity(TNetReader& in, const TNetLimits& limits, TNetEntity& entity) {
   entity.Angle = in.U16() / AngleScale;
   entity.Size = in.U16() / FixedScale;
   entity.Alpha = in.U8() / 255.0f;
+  entity.Id = in.U16();
   return entity.Kind >= 1 && entity.Kind <= 7 && entity.Texture < limits.TextureCount &&
          entity.Blend <= MaxBlend && (flags & ~EntityFlagMask) == 0;
 }
@@ -167,6 +169,8 @@ bool EventOk(const TNetEvent& event, const TNetLimits& limits) {
       return event.Extra <= 1 && (event.Value == 1 || event.Value == 2);
     case TNetEvent::KindState:
       return event.Extra == 0 && event.Value >= LowestState && event.Value <= HighestState;
+    case TNetEvent::KindScore:
+      return (event.Extra == 1 || event.Extra == 2) && event.Value >= 0 && event.Value <= ZANProtocol::MaxScore;
     default:
       return false;
   }

@@ -22,7 +22,7 @@ constexpr uint32_t Magic = 0x564C4F54u;
 constexpr uint16_t DefaultPort = 41790;
 // Largest message either side sends or accepts; a snapshot fits one datagram.
 constexpr size_t MaxMessageSize = 1200;
-constexpr int32_t MaxEntities = 90;
+constexpr int32_t MaxEntities = 80;
 // Channel 0 is reliable and ordered (handshake, events); channel 1 carries the
 // per-frame input and snapshots unreliable but in sequence.
 constexpr uint8_t ChannelReliable = 0;
@@ -100,6 +100,7 @@ struct TNetInput {
 // One entity as the joiner draws it. Position and size travel in sixteenths
 // of a board unit, the angle in 65536ths of a turn, alpha in 255ths.
 struct TNetEntity {
+  uint16_t Id = 0;      // the same entity keeps its number from snapshot to snapshot
   uint8_t Kind = 1;     // entity kind code, 1 to 7
   uint8_t Texture = 0;  // index into the board's textures
   uint8_t Blend = 2;    // blend mode, 0 to 6
@@ -143,6 +144,7 @@ struct TNetEvent {
   static constexpr uint8_t KindFlash = 2;   // Value: FlashGoal to FlashFade
   static constexpr uint8_t KindGoal = 3;    // Value: side 1 or 2; Extra 1 for an own goal
   static constexpr uint8_t KindState = 4;   // Value: game state, -1 to 6
+  static constexpr uint8_t KindScore = 5;   // Extra: side 1 or 2; Value: its score
   static constexpr uint8_t FlashGoal = 0;
   static constexpr uint8_t FlashOwnGoal = 1;
   static constexpr uint8_t FlashNewBall = 2;

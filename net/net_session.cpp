@@ -125,6 +125,8 @@ bool ZANSession::Join(const std::string& address, uint16_t port) {
 void ZANSession::Close() {
   if (FHost == nullptr) return;
   ReportDrops();
+  // What is queued (a last event) leaves before the goodbye.
+  enet_host_flush(FHost);
   // Every peer hears the goodbye as the host is flushed once, then the host goes.
   for (size_t i = 0; i < FHost->peerCount; ++i) {
     ENetPeer* peer = &FHost->peers[i];
@@ -141,12 +143,28 @@ void ZANSession::Close() {
   FEventCount = 0;
   FLastFrameSend = -1.0;
   FPendingButtons = 0;
+  FFinishing = false;
   EnetRelease();
+}
+
+void ZANSession::Finish() {
+  if (FPeer == nullptr || !IsConnected()) {
+    Close();
+    return;
+  }
+  enet_peer_disconnect_later(FPeer, 0);
+  FFinishing = true;
+  FFinishStart = FNow;
+  FStatus = TStatus::Closed;
 }
 
 void ZANSession::Service(double now) {
   FNow = now;
   if (FHost == nullptr) return;
+  if (FFinishing && now - FFinishStart > Silence) {
+    Close();
+    return;
+  }
   if (FLastHeard < 0.0) FLastHeard = now;
   ENetEvent event;
   for (int32_t i = 0; i < EventsPerService && FHost != nullptr && enet_host_service(FHost, &event, 0) > 0; ++i) {
@@ -165,7 +183,7 @@ void ZANSession::Service(double now) {
         break;
     }
   }
-  if (FPeer != nullptr && now - FLastHeard > Silence) {
+  if (FPeer != nullptr && !FFinishing && now - FLastHeard > Silence) {
     if (FRole == TRole::Host && FPeerWelcomed) {
       LosePeer("Player 2 was silent for " + std::to_string(static_cast<int>(Silence)) +
                    " seconds and was dropped; the computer plays the side",
@@ -289,6 +307,10 @@ void ZANSession::Refuse(ENetPeer* peer, uint8_t reason) {
 
 void ZANSession::HandleDisconnect(ENetPeer* peer) {
   if (peer != FPeer) return;
+  if (FFinishing) {
+    Close();
+    return;
+  }
   if (FRole == TRole::Host) {
     if (FPeerWelcomed) {
       LosePeer("Player 2 left the game; the computer plays the side", false);

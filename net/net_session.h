@@ -46,6 +46,9 @@ public:
   bool Join(const std::string& address, uint16_t port);
   // Ends the connection at once, telling the peer when possible.
   void Close();
+  // Ends the connection once everything queued (the match's last events) has
+  // arrived, or after the silence limit; then closes.
+  void Finish();
 
   // Sends and receives what is due; now: seconds on a steady clock. Runs a
   // bounded number of network events per call.
@@ -112,6 +115,8 @@ private:
   double FLastHeard = 0.0;
   double FNow = 0.0;
   bool FLost = false;
+  bool FFinishing = false;
+  double FFinishStart = 0.0;
   TNetGuard FGuard;
   TNetMessage FReceived;  // the gate's output
   TNetMessage FOutgoing;  // the message being sent

@@ -12,6 +12,8 @@ minutes="${1:?usage: soak.sh MINUTES [PROGRAM_DIR]}"
 program_dir="$(realpath "${2:-$(dirname "$0")/../build-rel/tolvo}")"
 interval="${SOAK_INTERVAL:-10}"
 [ -x "$program_dir/tolvo" ] || { echo "no game at $program_dir (build it first: scripts/build.sh release build-rel)"; exit 2; }
+# A game without its data runs on with a report per missing file: no soak.
+[ -d "$program_dir/textures" ] || { echo "no game data in $program_dir (build the tolvo_assets target)"; exit 2; }
 
 if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$minutes" "$program_dir"

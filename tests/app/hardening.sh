@@ -19,7 +19,7 @@ export TOLVO_ERROR_BOXES=0 SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} LIBGL_ALWAY
 # Memory bound: an address-space limit for a plain build; a sanitized build
 # reserves terabytes of shadow address space, so there the sanitizer's own
 # resident-size limit stands in for it.
-memory_mb=1500
+export memory_mb=1500
 if [ "$sanitized" = 1 ]; then
   export ASAN_OPTIONS="detect_leaks=0:hard_rss_limit_mb=$memory_mb"
   limit_memory() { :; }

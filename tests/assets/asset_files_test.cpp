@@ -269,6 +269,7 @@ TEST(AssetFiles, ShippedSettingsStartWindowedWithTheHelpPageKeys) {
         "PowerUpRandomPixel", "PowerUpRandomFlowers", "PowerUpRandomSlowMotion",
         "PowerUpRandomBomb", "PaddleInertiaIncreaseMultiplier", "PaddleInertiaDecrease"}},
       {"MENU", {"CanDisplayMenu", "CanQuit"}},
+      {"NETWORK", {"Port", "LastAddress"}},
   };
   for (const auto& [section, keys] : sections)
     for (const char* key : keys) {

@@ -1,4 +1,3 @@
-#include "net_fuzz_target.h"
 #include "net_guard.h"
 #include "net_message.h"
 
@@ -50,6 +49,7 @@ TNetMessage FullSnapshot() {
   s.EntityCount = ZANProtocol::MaxEntities;
   for (int32_t i = 0; i < s.EntityCount; ++i) {
     TNetEntity& e = s.Entities[i];
+    e.Id = static_cast<uint16_t>(1000 + i * 7);
     e.Kind = static_cast<uint8_t>(1 + i % 7);
     e.Texture = static_cast<uint8_t>(i % Limits.TextureCount);
     e.Blend = static_cast<uint8_t>(i % 7);
@@ -120,6 +120,7 @@ TEST(NetMessage, EveryKindComesBackAsItWasSent) {
   ASSERT_EQ(b.EntityCount, a.EntityCount);
   for (int32_t i = 0; i < a.EntityCount; ++i) {
     SCOPED_TRACE(i);
+    EXPECT_EQ(b.Entities[i].Id, a.Entities[i].Id);
     EXPECT_EQ(b.Entities[i].Kind, a.Entities[i].Kind);
     EXPECT_EQ(b.Entities[i].Texture, a.Entities[i].Texture);
     EXPECT_EQ(b.Entities[i].Blend, a.Entities[i].Blend);
@@ -234,6 +235,8 @@ std::vector<MalformedCase> MalformedCases() {
       {"sound index past the sound list", With(ev, 5, static_cast<uint8_t>(Limits.SoundCount)), TNetVerdict::Value},
       {"sound index negative", With(ev, 8, 0x80), TNetVerdict::Value},
       {"unknown event", With(ev, 3, 9), TNetVerdict::Value},
+      {"score of side 3", With(With(ev, 3, TNetEvent::KindScore), 4, 3), TNetVerdict::Value},
+      {"score of side 0", With(With(ev, 3, TNetEvent::KindScore), 4, 0), TNetVerdict::Value},
       {"entity texture past the board's textures", With(snap, FirstEntityAt + 1, static_cast<uint8_t>(Limits.TextureCount)),
        TNetVerdict::Value},
       {"entity kind 0", With(snap, FirstEntityAt, 0), TNetVerdict::Value},
@@ -291,14 +294,31 @@ TEST(NetMessage, GuardTakesOnlyItsKindsAndLimitsTheRate) {
   EXPECT_EQ(out.Input.Sequence, 1u);
 }
 
-TEST(NetMessage, FuzzTargetSurvivesMangledMessages) {
-  // A bounded, seeded replay of mangled valid messages through the fuzz entry.
+TEST(NetMessage, MangledMessagesNeverPassWithBadIndices) {
+  // A bounded, seeded run of mangled valid messages through a gate that takes every kind.
+  TNetGuard guard(~0u, 1.0e9f, 1.0e9f);
+  guard.Limits = Limits;
+  TNetMessage message;
+  int64_t accepted = 0;
+  const auto Feed = [&](const Bytes& bytes) {
+    if (!guard.Accept(bytes.data(), bytes.size(), 0.0, message)) return;
+    ++accepted;
+    if (message.Kind == TNetKind::Snapshot) {
+      ASSERT_LE(message.Snapshot.EntityCount, ZANProtocol::MaxEntities);
+      for (int32_t i = 0; i < message.Snapshot.EntityCount; ++i) {
+        ASSERT_LT(message.Snapshot.Entities[i].Texture, Limits.TextureCount);
+      }
+    }
+    if (message.Kind == TNetKind::Event && message.Event.Kind == TNetEvent::KindSound) {
+      ASSERT_LT(message.Event.Value, Limits.SoundCount);
+    }
+  };
   std::vector<Bytes> seeds;
   for (const MalformedCase& c : MalformedCases()) seeds.push_back(c.Data);
   seeds.push_back(Encode(FullSnapshot()));
   std::mt19937 random(16);
   for (const Bytes& seed : seeds) {
-    NetFuzzOneInput(seed.data(), seed.size());
+    Feed(seed);
     for (int round = 0; round < 300; ++round) {
       Bytes bytes = seed;
       const int changes = 1 + static_cast<int>(random() % 4);
@@ -314,9 +334,10 @@ TEST(NetMessage, FuzzTargetSurvivesMangledMessages) {
             bytes.push_back(static_cast<uint8_t>(random()));
         }
       }
-      NetFuzzOneInput(bytes.data(), bytes.size());
+      Feed(bytes);
     }
   }
+  EXPECT_GT(accepted, 0) << "some mangled messages are still valid ones";
 }
 
 }  // namespace

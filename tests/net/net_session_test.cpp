@@ -176,6 +176,20 @@ TEST_F(NetSession, HostThatLeavesSendsTheJoinerBack) {
   EXPECT_EQ(joiner->Status(), ZANSession::TStatus::Closed);
 }
 
+TEST_F(NetSession, HostThatFinishesDeliversItsLastEventsFirst) {
+  Connect();
+  ASSERT_TRUE(host->SendEvent(TNetEvent{TNetEvent::KindState, 0, 4}));
+  host->Finish();
+  std::vector<int32_t> states;
+  ASSERT_TRUE(PumpUntil({host, joiner}, [&] {
+    TNetEvent event;
+    while (joiner->TakeEvent(event)) states.push_back(event.Value);
+    return joiner->Status() == ZANSession::TStatus::Closed && host->Role() == ZANSession::TRole::None;
+  }));
+  EXPECT_EQ(states, (std::vector<int32_t>{4})) << "the event arrives before the goodbye";
+  EXPECT_EQ(joiner->Message(), "The host left the game");
+}
+
 TEST_F(NetSession, SilentPeerIsDroppedAfterFiveSeconds) {
   Connect();
   // Nobody answers any more; six seconds pass for the host.

@@ -1,7 +1,10 @@
-#include "net_fuzz_target.h"
+// The network message decoder over arbitrary received bytes: any message at
+// all goes through both sides' receive gates and, when accepted, every field
+// the game would read is read.
 
 #include "net_guard.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -27,7 +30,7 @@ int32_t Use(const TNetMessage& message, const TNetLimits& limits) {
 
 }  // namespace
 
-int NetFuzzOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static TNetMessage message;
   // Both sides' gates: the host accepts hello and input, the joiner the rest.
   TNetGuard host(TNetGuard::KindBit(TNetKind::Hello) | TNetGuard::KindBit(TNetKind::Input), 1000.0f, 1000.0f);
@@ -39,7 +42,3 @@ int NetFuzzOneInput(const uint8_t* data, size_t size) {
   if (joiner.Accept(data, size, 0.0, message)) Use(message, joiner.Limits);
   return 0;
 }
-
-#ifdef TOLVO_LIBFUZZER
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) { return NetFuzzOneInput(data, size); }
-#endif

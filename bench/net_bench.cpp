@@ -1,0 +1,209 @@
+// Network benchmark on 127.0.0.1: a host and a joining game, each in a
+// process of its own, each running the real game without a window at 60
+// frames a second. The joining side's Down and Up keys are scripted. It
+// prints, for each side, the network's work per frame (microseconds, as a
+// share of the 16.7 ms frame and as a ratio to the rules' own update drawn in
+// the same run) and the bytes per second it sent, and for the joiner the
+// frames between a key going down and its own paddle moving on its screen
+// (0: on the same frame).
+//
+//   tolvo_net_bench [frames]
+
+#include "app_entity_main.h"
+#include "app_game_main.h"
+#include "app_ini.h"
+#include "app_main.h"
+#include "dinput.h"
+#include "input_main.h"
+#include "net_game.h"
+#include "net_session.h"
+#include "zok_file.h"
+#include "zok_main.h"
+
+#include <SDL.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr double FrameSeconds = 1.0 / 60.0;
+
+std::array<uint8_t, SDL_NUM_SCANCODES> Keys{};
+const uint8_t* ScriptedKeys(int* count) {
+  *count = SDL_NUM_SCANCODES;
+  return Keys.data();
+}
+
+double Seconds() { return std::chrono::duration<double>(Clock::now().time_since_epoch()).count(); }
+
+void StartGame() {
+  Engine = new ZOKEngine();
+  Engine->ShowErrorMessages = false;
+  Engine->FileSystem->SetProgramFolder(TOLVO_PROGRAM_DIR "/");
+  App = new ZOKApp(nullptr);
+  App->Startup();
+  App->Ini->PlayerTimeOutDuration = 1.0e6f;
+}
+
+// The right paddle as the joiner's screen shows it.
+float OwnPaddleY() {
+  for (int32_t i = 0; i < App->Game->EntityCount(); ++i) {
+    const ZAEntity* entity = App->Game->Entity(i);
+    if (std::fabs(entity->Position.x - ZABoard::PaddleRightX) < 1.0f) return entity->Position.y;
+  }
+  return NAN;
+}
+
+struct TFigures {
+  double NetSeconds = 0.0;
+  double RuleSeconds = 0.0;
+  int64_t Frames = 0;
+};
+
+// One frame as the main loop runs it, without drawing; the network's and the
+// rules' parts are timed apart.
+void Frame(TFigures& figures, bool measure) {
+  Engine->Update();
+  App->Input->Update();
+  const double now = Seconds();
+  const auto t0 = Clock::now();
+  App->Net->BeforeRules(now);
+  const auto t1 = Clock::now();
+  if (App->Net->RulesRun()) App->Game->Update();
+  const auto t2 = Clock::now();
+  App->Net->AfterRules(now);
+  const auto t3 = Clock::now();
+  if (!measure) return;
+  figures.NetSeconds += std::chrono::duration<double>((t1 - t0) + (t3 - t2)).count();
+  figures.RuleSeconds += std::chrono::duration<double>(t2 - t1).count();
+  ++figures.Frames;
+}
+
+void Report(const char* side, const TFigures& f, int64_t bytes) {
+  const double net = f.NetSeconds / static_cast<double>(f.Frames);
+  const double rules = f.RuleSeconds / static_cast<double>(f.Frames);
+  std::printf("%s: network %.1f us per frame (%.3f%% of a 60 Hz frame); sent %.0f bytes/s\n", side, net * 1e6,
+              100.0 * net / FrameSeconds, static_cast<double>(bytes) / (static_cast<double>(f.Frames) * FrameSeconds));
+  // The joiner's rules rest: only the host has a rules' update to compare with.
+  if (rules > 1e-5) std::printf("%s: rules' update %.1f us per frame; network / rules %.2f\n", side, rules * 1e6, net / rules);
+}
+
+void Pace(Clock::time_point& next) {
+  next += std::chrono::microseconds(16667);
+  std::this_thread::sleep_until(next);
+}
+
+int RunHost(int frames, int portPipe) {
+  StartGame();
+  if (!App->Net->Host(0)) return 1;
+  const uint16_t port = App->Net->Session->Port();
+  if (write(portPipe, &port, sizeof port) != sizeof port) return 1;
+  close(portPipe);
+  TFigures figures;
+  auto next = Clock::now();
+  // Up to ten seconds for the joiner, then one for both to settle.
+  for (int i = 0; i < 600 && !App->Net->Session->IsConnected(); ++i) {
+    Frame(figures, false);
+    Pace(next);
+  }
+  for (int i = 0; i < 60; ++i) {
+    Frame(figures, false);
+    Pace(next);
+  }
+  const int64_t sentBefore = App->Net->Session->BytesSent;
+  for (int i = 0; i < frames; ++i) {
+    Frame(figures, true);
+    Pace(next);
+  }
+  Report("host", figures, App->Net->Session->BytesSent - sentBefore);
+  return 0;
+}
+
+int RunJoiner(int frames, int portPipe) {
+  uint16_t port = 0;
+  if (read(portPipe, &port, sizeof port) != sizeof port) return 1;
+  close(portPipe);
+  TDIKeyboard::SetScancodeSource(&ScriptedKeys);
+  StartGame();
+  if (!App->Net->Join("127.0.0.1", port)) return 1;
+  TFigures figures;
+  auto next = Clock::now();
+  for (int i = 0; i < 600 && !App->Net->Session->IsConnected(); ++i) {
+    Frame(figures, false);
+    Pace(next);
+  }
+  // A first press makes the joiner the human of side 2.
+  Keys[SDL_SCANCODE_DOWN] = 1;
+  for (int i = 0; i < 60; ++i) {
+    Frame(figures, false);
+    Pace(next);
+  }
+  Keys[SDL_SCANCODE_DOWN] = 0;
+  const int64_t sentBefore = App->Net->Session->BytesSent;
+  // Presses of 20 frames, Up and Down by turns, 20 frames apart.
+  int64_t presses = 0;
+  int64_t delaySum = 0;
+  int64_t unanswered = 0;
+  int waitingSince = -1;
+  float yAtPress = 0.0f;
+  for (int i = 0; i < frames; ++i) {
+    const int phase = i % 40;
+    if (phase == 0) {
+      const bool up = (i / 40) % 2 == 0;
+      Keys[up ? SDL_SCANCODE_UP : SDL_SCANCODE_DOWN] = 1;
+      yAtPress = OwnPaddleY();
+      waitingSince = i;
+    }
+    if (phase == 20) {
+      Keys[SDL_SCANCODE_UP] = Keys[SDL_SCANCODE_DOWN] = 0;
+      if (waitingSince >= 0) ++unanswered;
+      waitingSince = -1;
+    }
+    Frame(figures, true);
+    if (waitingSince >= 0 && OwnPaddleY() != yAtPress) {
+      delaySum += i - waitingSince;
+      ++presses;
+      waitingSince = -1;
+    }
+    Pace(next);
+  }
+  Report("joiner", figures, App->Net->Session->BytesSent - sentBefore);
+  std::printf("joiner: own paddle answered %lld presses after %.2f frames on average (%lld unanswered); "
+              "%lld frames predicted\n",
+              static_cast<long long>(presses), presses > 0 ? static_cast<double>(delaySum) / presses : -1.0,
+              static_cast<long long>(unanswered), static_cast<long long>(App->Net->PredictedFrames));
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int frames = argc > 1 ? std::atoi(argv[1]) : 600;
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  setenv("ALSOFT_DRIVERS", "null", 0);
+  setenv("TOLVO_ERROR_BOXES", "0", 0);
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) return 1;
+  const pid_t child = fork();
+  if (child < 0) return 1;
+  if (child == 0) {
+    close(pipeEnds[1]);
+    const int result = RunJoiner(frames, pipeEnds[0]);
+    std::fflush(stdout);
+    std::_Exit(result);
+  }
+  close(pipeEnds[0]);
+  const int hostResult = RunHost(frames, pipeEnds[1]);
+  std::fflush(stdout);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return hostResult != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 ? 1 : 0;
+}
