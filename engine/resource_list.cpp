@@ -54,6 +54,19 @@ void ZRList::Remove(ZOKObject* obj) {
   if (List.Owns) {
     delete obj;
   }
+  Unlist(i);
+}
+
+bool ZRList::Take(ZOKObject* obj) {
+  const int32_t i = IndexOf(obj);
+  if (i == -1) {
+    return false;
+  }
+  Unlist(i);
+  return true;
+}
+
+void ZRList::Unlist(int32_t i) {
   auto& items = List.Items;
   const auto last = static_cast<size_t>(List.LastIndex);
   if (List.KeepOrder) {

@@ -32,9 +32,16 @@ public:
   bool Contains(const ZOKObject* obj) const { return IndexOf(obj) != -1; }
   void Add(ZOKObject* obj);
   void Remove(ZOKObject* obj);
+  // Takes the object off the list without freeing it, even from an owning
+  // list; false when it was not on the list.
+  bool Take(ZOKObject* obj);
   void Clear();
   void Unload() override;
   size_t Capacity() const { return List.Items.size(); }
 
   TList List;
+
+private:
+  // Closes the gap at index i.
+  void Unlist(int32_t i);
 };

@@ -50,15 +50,16 @@ void ZOKObject::AddChild(ZOKObject* child) {
   if (UniqueChildren && HasChild(child)) {
     return;
   }
+  // The list keeps its storage: objects that come and go every frame (the
+  // game's entities, a particle system's particles) would otherwise move the
+  // list to new memory twice each.
   FChildren.push_back(child);
-  FChildren.shrink_to_fit();
 }
 
 void ZOKObject::RemoveChild(ZOKObject* child) {
   auto it = std::find(FChildren.begin(), FChildren.end(), child);
   if (it != FChildren.end()) {
     FChildren.erase(it);
-    FChildren.shrink_to_fit();
   }
 }
 

@@ -55,6 +55,6 @@ public:
   void Render() override;
 
   // Oldest first. Elements die oldest first, so the storage is reused as the
-  // trail moves on.
-  std::vector<ZAETElement> Elements;
+  // trail moves on; a new trail takes its storage from the game's pool.
+  std::vector<ZAETElement, ZAGPoolAllocator<ZAETElement>> Elements;
 };

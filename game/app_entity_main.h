@@ -8,9 +8,11 @@
 // screen, one board unit per 2D screen unit. The direction of an angle a is
 // (sin a, cos a): 0 points down, 90 right, 180 up, 270 left.
 
+#include "app_game_pool.h"
 #include "zok_convert.h"
 #include "zok_object.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class ZAGame;
@@ -42,6 +44,11 @@ public:
 
   explicit ZAEntity(ZAGame* game);
   const char* ClassName() const override { return "ZAEntity"; }
+
+  // Impacts, trails, warps and crystals come and go all the time: their
+  // memory is kept in the game's pool for the next ones.
+  static void* operator new(size_t bytes) { return ZAGPool::Take(bytes); }
+  static void operator delete(void* block, size_t bytes) noexcept { ZAGPool::Give(block, bytes); }
 
   virtual void Render();
   virtual float GetRadius() const { return Size; }

@@ -36,15 +36,25 @@ bool IsDown(std::string_view name, std::string_view group) {
   return InputMain != nullptr && InputMain->IsDown(name, group);
 }
 
+namespace {
+bool PressesHidden = false;
+}  // namespace
+
 bool IsPressed(std::string_view name, std::string_view group) {
-  if (IsRemoteGroup(group)) return false;
+  if (PressesHidden || IsRemoteGroup(group)) return false;
   if (Remote().Active && Remote().Pause && name == "Pause" && group == "Menu") return true;
   return InputMain != nullptr && InputMain->IsPressed(name, group);
 }
 
 bool IsRepeated(std::string_view name, std::string_view group) {
-  if (IsRemoteGroup(group)) return false;
+  if (PressesHidden || IsRemoteGroup(group)) return false;
   return InputMain != nullptr && InputMain->IsRepeated(name, group);
+}
+
+void HidePresses(bool hidden) { PressesHidden = hidden; }
+
+bool AnyPressed() {
+  return (Remote().Active && Remote().Pause) || (InputMain != nullptr && InputMain->AnyPressed());
 }
 
 bool HasJoystick(int32_t joypad) {
@@ -117,6 +127,10 @@ void RaiseBlur(float strength) {
 
 void SetSpinTurn(float spin) {
   if (App != nullptr && App->Scene != nullptr) App->Scene->Board->SetSpinTurn(spin);
+}
+
+void MoveBackground() {
+  if (App != nullptr && App->Scene != nullptr) App->Scene->Board->MoveMonkeyField();
 }
 
 TASceneLoans& Loans() {

@@ -69,6 +69,11 @@ void SetListener(TALinkListener* listener);
 bool IsDown(std::string_view name, std::string_view group);
 bool IsPressed(std::string_view name, std::string_view group);
 bool IsRepeated(std::string_view name, std::string_view group);
+// While hidden, no action counts as pressed or repeated: the rules' later
+// steps of a frame must not see the frame's key presses again.
+void HidePresses(bool hidden);
+// Whether any action was pressed or repeats in this frame.
+bool AnyPressed();
 // The joystick a player's Joypad setting n names (n - 1), when that setting is
 // 1 or more and the input system has such a joystick.
 bool HasJoystick(int32_t joypad);
@@ -87,6 +92,8 @@ void FlashNewBall();
 void FlashFade();
 void RaiseBlur(float strength);
 void SetSpinTurn(float spin);
+// One step of the drifting monkey field behind a match.
+void MoveBackground();
 
 TASceneLoans& Loans();
 

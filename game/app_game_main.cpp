@@ -15,6 +15,8 @@
 #include "zok_main.h"
 #include "zok_timer.h"
 
+#include <iterator>
+
 namespace {
 
 ZRList* MakeList(ZOKObject* owner) {
@@ -127,8 +129,23 @@ int32_t ZAGame::EntityCount() const { return Entities->Count(); }
 
 ZAEntity* ZAGame::Entity(int32_t index) const { return static_cast<ZAEntity*>(Entities->Item(index)); }
 
+ZAParticle* ZAGame::TakeSpareParticle(int32_t kind) {
+  for (auto it = FSpareParticles.rbegin(); it != FSpareParticles.rend(); ++it) {
+    ZAParticle* system = *it;
+    if (system->Kind == kind) {
+      FSpareParticles.erase(std::next(it).base());
+      return system;
+    }
+  }
+  return nullptr;
+}
+
 ZAParticle* ZAGame::CreateParticle(int32_t kind) {
-  ZAParticle* system = nullptr;
+  ZAParticle* system = TakeSpareParticle(kind);
+  if (system != nullptr) {
+    Particles->Add(system);
+    return system;
+  }
   switch (kind) {
     case ZAParticle::KindBallSparks:
       system = new ZAPBallSparks(this);
@@ -161,7 +178,9 @@ void ZAGame::RemoveParticle(ZAParticle* system) {
       static_cast<ZAEBall*>(entity)->Forget(system);
     }
   }
-  Particles->Remove(system);
+  Particles->Take(system);
+  system->Retire();
+  FSpareParticles.push_back(system);
 }
 
 int32_t ZAGame::ParticleCount() const { return Particles->Count(); }
@@ -205,6 +224,31 @@ void ZAGame::UpdateParticles() {
 
 void ZAGame::Update() {
   ZOKTimer* timer = Engine->Timer;
+  // The steps see the step's length as the frame time; everything after the
+  // rules sees the frame as it was measured.
+  struct TFrameRestore {
+    ZOKTimer* Timer;
+    float Delta;
+    ~TFrameRestore() {
+      Timer->Delta = Delta;
+      Timer->SetSpeed(1.0f);
+      ZAGLinks::HidePresses(false);
+    }
+  } restore{timer, timer->Delta};
+  int32_t steps = StepClock.AddFrame(timer->Delta);
+  if (steps == 0 && ZAGLinks::AnyPressed()) {
+    StepClock.TakeEarlyStep();
+    steps = 1;
+  }
+  for (int32_t i = 0; i < steps; ++i) {
+    ZAGLinks::HidePresses(i > 0);
+    timer->Delta = ZAGStepClock::StepSeconds;
+    Step();
+  }
+}
+
+void ZAGame::Step() {
+  ZOKTimer* timer = Engine->Timer;
   timer->SetSpeed(1.0f);
   if (State > StateServe || !Paused) {
     StateTime += timer->GameDelta();
@@ -231,6 +275,11 @@ void ZAGame::Update() {
       break;
   }
   timer->SetSpeed(1.0f);
+  // The drifting background behind a match moves with the rules' steps, so
+  // that it turns with the ball's spin at the same rate at any frame rate.
+  if (State == StatePlay || State == StateServe) {
+    ZAGLinks::MoveBackground();
+  }
   MusicStep();
 }
 

@@ -8,10 +8,12 @@
 // A match has no score limit: it goes on until a player quits it. Each side is
 // played by a human or by the computer, which holds every side no human plays.
 
+#include "app_game_stepclock.h"
 #include "zok_object.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class ZAEntity;
 class ZAGHighScore;
@@ -44,7 +46,12 @@ public:
 
   // Loads the high-score table, then opens a match at once or the menu.
   void Start(bool startMatch);
+  // One frame: runs as many fixed steps of the rules as the frame's time
+  // asks for. A key pressed in the frame is seen by its first step only.
   void Update();
+  // One fixed step of the rules: the state's step, the power-up count-downs,
+  // the entities, the particles and the music.
+  void Step();
   // Characters typed into the window: the name entry's text.
   void KeyPress(char key);
   void SetState(int32_t state);
@@ -56,6 +63,8 @@ public:
   int32_t EntityCount() const;
   ZAEntity* Entity(int32_t index) const;
   ZAParticle* CreateParticle(int32_t kind);
+  // Takes the system off the board and keeps it, with its particles, for the
+  // next system of its kind.
   void RemoveParticle(ZAParticle* system);
   int32_t ParticleCount() const;
   ZAParticle* Particle(int32_t index) const;
@@ -98,6 +107,7 @@ public:
   ZRList* Entities = nullptr;
   ZRList* Particles = nullptr;
   ZAGHighScore* HighScores = nullptr;
+  ZAGStepClock StepClock;
 
 private:
   void MatchStep();
@@ -117,4 +127,9 @@ private:
   void StartNameEntry(int32_t side, int32_t score);
   void ClearLists();
   void FreePlayers();
+  ZAParticle* TakeSpareParticle(int32_t kind);
+
+  // Particle systems off the board, waiting for reuse; still the game's
+  // children, freed with it.
+  std::vector<ZAParticle*> FSpareParticles;
 };

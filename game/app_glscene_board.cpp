@@ -110,6 +110,10 @@ void ZAGLSBoard::BuildMonkeyField() {
 
 void ZAGLSBoard::SetSpinTurn(float spin) { SpinTurn = Engine->Timer->GameDelta() * spin * 0.08f; }
 
+void ZAGLSBoard::MoveMonkeyField() {
+  for (ZAGLSBMonkey& sprite : Sprites) sprite.Move();
+}
+
 void ZAGLSBoard::Render() {
   RenderBackground();
   const ZAGame* game = App->Game;

@@ -25,8 +25,11 @@ public:
 
   // Loads the textures, lends them to the game rules and builds the field.
   void Init();
-  // The ball calls this every frame: the background turns with its spin.
+  // The ball calls this every step: the background turns with its spin.
   void SetSpinTurn(float spin);
+  // One step of the field's drift and turn, run with the rules' steps of a
+  // match, paused or not.
+  void MoveMonkeyField();
   void Render();
   // Eighty sprites in a checkerboard of ten columns and eight rows: first
   // every monkey, then every banana.

@@ -30,7 +30,6 @@ void ZAGLSBMonkey::Move() {
   if (Position.y > WrapBottom) Position.y = WrapTop;
 }
 
-void ZAGLSBMonkey::FillQuad(ZAPVertexBuffer& buffer, int32_t index) {
-  Move();
+void ZAGLSBMonkey::FillQuad(ZAPVertexBuffer& buffer, int32_t index) const {
   buffer.SetQuad(index, {Position.x, Position.y, 0.0f}, {1.0f, 1.0f, 1.0f, 0.7f * Alpha}, Angle, 0.7f * Size);
 }

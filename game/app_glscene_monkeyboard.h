@@ -1,7 +1,8 @@
 #pragma once
 // One sprite of the drifting background behind a match: a monkey or a banana
 // that slowly floats in its own direction, wraps around the screen edges and
-// turns with the ball's spin. The board renderer builds the field of them and
+// turns with the ball's spin. It moves with the rules' steps and is drawn
+// where it stands. The board renderer builds the field of them and
 // draws it through the particle vertex program.
 
 #include "zok_convert.h"
@@ -24,11 +25,11 @@ public:
   ZAGLSBMonkey(ZAGLSBoard* board, const TVector2& position, float alpha, float size, float angle);
 
   void SetTexture(ZRTexture* texture) { Texture = texture; }
-  // One frame of drift (four screen units per second), the board's turn and
+  // One step of drift (four screen units per second), the board's turn and
   // the wrap at the edges.
   void Move();
-  // Moves the sprite, then writes its quad as the four vertices 4i..4i+3.
-  void FillQuad(ZAPVertexBuffer& buffer, int32_t index);
+  // Writes the sprite's quad as the four vertices 4i..4i+3.
+  void FillQuad(ZAPVertexBuffer& buffer, int32_t index) const;
 
   TVector2 Position{};
   float Angle = 0.0f;

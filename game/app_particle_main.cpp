@@ -115,6 +115,12 @@ ZAPPart* ZAParticle::AddPart(const TVector2& place, float size, float angle) {
   ZAPPart* part = nullptr;
   if (FSpare.empty()) {
     part = new ZAPPart(this);
+    // Every particle may die in the same frame: the spare list has room for
+    // all of them before it is needed.
+    const size_t all = Parts.size() + 1;
+    if (FSpare.capacity() < all) {
+      FSpare.reserve(2 * all);
+    }
   } else {
     part = FSpare.back();
     FSpare.pop_back();
@@ -153,6 +159,12 @@ void ZAParticle::RemoveIfEmpty() {
   if (Parts.empty()) {
     Game->RemoveParticle(this);
   }
+}
+
+void ZAParticle::Retire() {
+  FSpare.insert(FSpare.end(), Parts.begin(), Parts.end());
+  Parts.clear();
+  Origin = {};
 }
 
 void ZAParticle::FillBuffer(ZAPVertexBuffer& buffer) const {

@@ -99,8 +99,12 @@ public:
   void SetBlendMode(int32_t mode) { BlendMode = mode; }
   // Updates every particle from the last to the first.
   void UpdateParts();
-  // An empty system asks the game to free it; the caller must not touch it afterwards.
+  // An empty system asks the game to take it off the board; the caller must
+  // not touch it afterwards.
   void RemoveIfEmpty();
+  // The game keeps a system taken off the board for the next one of its
+  // kind: its particles wait for reuse and it starts again from the origin.
+  void Retire();
   void Render();
 
   // One draw call for the whole system: the particle vertex program spreads

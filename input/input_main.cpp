@@ -249,6 +249,16 @@ bool ZOKInput::IsRepeated(std::string_view name, std::string_view group) const {
   return action.Down && action.RepeatTimer == RepeatDelay;
 }
 
+bool ZOKInput::AnyPressed() const {
+  for (int32_t i = 0; i <= Actions.LastIndex; ++i) {
+    const TInputAction& action = Actions.Items[static_cast<size_t>(i)];
+    if (action.Down && (!action.WasDown || action.RepeatTimer == RepeatDelay)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 ZIJoystick* ZOKInput::Joystick(int32_t i) const {
   if (i < 0 || i >= 4) {
     return nullptr;

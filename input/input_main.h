@@ -58,6 +58,8 @@ public:
   bool IsDown(std::string_view name, std::string_view group) const;
   bool IsPressed(std::string_view name, std::string_view group) const;
   bool IsRepeated(std::string_view name, std::string_view group) const;
+  // Whether any action was pressed or repeats in this frame.
+  bool AnyPressed() const;
 
   ZIJoystick* Joystick(int32_t i) const;
   void Error(const std::string& message);

@@ -147,13 +147,14 @@ ZRSound* ZOKSound::FindSound(std::string_view name) {
       return sound;
     }
   }
-  if (AutoLoad) {
+  if (AutoLoad && std::find(FMissing.begin(), FMissing.end(), name) == FMissing.end()) {
     // Only wav and mp3 files are loaded on demand; an ogg file must be listed.
     ZOKFileSystem* files = Engine->FileSystem;
     const std::string key(name);
     if (files->Exists(files->MakePath(key, "wav"), false) || files->Exists(files->MakePath(key, "mp3"), false)) {
       return AddSound(key);
     }
+    FMissing.push_back(key);
   }
   return nullptr;
 }

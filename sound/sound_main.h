@@ -75,6 +75,10 @@ protected:
 
 private:
   uint32_t Start(ZRSound* sound, float volume, float pitch, bool loop);
+
+  // Names looked for on disk in vain: a sound that is missing is not looked
+  // for again each time the game asks to play it.
+  std::vector<std::string> FMissing;
 };
 
 // The one sound system, set by its constructor.

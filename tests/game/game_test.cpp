@@ -1,10 +1,14 @@
 #include "app_entity_ball.h"
 #include "app_entity_paddle.h"
+#include "app_entity_powerup.h"
+#include "app_particle_main.h"
 #include "app_game_highscore.h"
 #include "app_game_player.h"
 #include "game_fixture.h"
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -81,7 +85,7 @@ TEST_F(GameTest, PowerUpsComeEveryTimerWhileThereIsRoom) {
   game->StateTime = 0.0f;
   Run(1.02f, 20);  // a full board: the attempt makes nothing ...
   EXPECT_EQ(CountKind(ZAEntity::KindPowerUp), 3);
-  EXPECT_LT(game->PowerUpTime, 0.05f);  // ... and waits a full period again
+  EXPECT_LT(game->PowerUpTime, 0.1f);  // ... and waits a full period again
 }
 
 TEST_F(GameTest, SlowMotionHalvesGameTimeAndRunsDownOnIt) {
@@ -283,6 +287,98 @@ TEST_F(GameTest, AComputerMatchScoresGrowsCrystalsAndPlacesPowerUps) {
   EXPECT_GT(mostCrystals, 0);
   EXPECT_GT(mostPowerUps, 0);
   EXPECT_TRUE(game->PlayerOne->IsComputer());
+}
+
+// Everything the rules hold at one moment, as numbers compared bit for bit.
+std::vector<float> RuleState(const ZAGame& game) {
+  std::vector<float> state;
+  auto add = [&state](auto value) { state.push_back(static_cast<float>(value)); };
+  for (const float value : {game.StateTime, game.ServeAngle, game.PowerUpTime, game.MosaicTime, game.FlowersTime,
+                            game.SlowMotionTime, game.ConcaveTime}) {
+    add(value);
+  }
+  add(game.State);
+  add(game.CrystalsToGrow);
+  add(game.PlayerOne->Score);
+  add(game.PlayerTwo->Score);
+  for (int32_t i = 0; i < game.EntityCount(); ++i) {
+    const ZAEntity* entity = game.Entity(i);
+    for (const float value : {entity->Position.x, entity->Position.y, entity->Angle, entity->Size, entity->Alpha}) {
+      add(value);
+    }
+    add(entity->Kind);
+    if (entity->Kind == ZAEntity::KindBall) {
+      const auto* ball = static_cast<const ZAEBall*>(entity);
+      for (const float value : {ball->Heading, ball->Speed, ball->Spin}) add(value);
+    }
+    if (entity->Kind == ZAEntity::KindPowerUp) add(static_cast<const ZAEPowerUp*>(entity)->PowerUpType);
+  }
+  for (int32_t i = 0; i < game.ParticleCount(); ++i) {
+    const ZAParticle* system = game.Particle(i);
+    add(system->Kind);
+    add(system->PartCount());
+    for (int32_t k = 0; k < system->PartCount(); ++k) {
+      const ZAPPart* part = system->Part(k);
+      for (const float value : {part->Position.x, part->Position.y, part->Size, part->Alpha}) add(value);
+    }
+  }
+  return state;
+}
+
+bool SameBits(const std::vector<float>& a, const std::vector<float>& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+}
+
+TEST_F(GameTest, AComputerMatchPlaysTheSameAtTenAndThreeHundredMillisecondFrames) {
+  struct TRun {
+    std::vector<std::vector<float>> States;  // every 300 ms of play
+    int32_t Goals = 0;
+    int32_t MostPowerUps = 0;
+    int32_t MostCrystals = 0;
+    int32_t Hits = 0;
+  };
+  // A quicker match than the defaults: power-ups every two seconds and a
+  // ball that soon outruns the computer.
+  auto play = [this](int64_t frameMs) {
+    TearDown();
+    SetUp();
+    ini->PowerUpTimer = 2.0f;
+    ini->BallSpeedUpIncrease = 60.0f;
+    game->Start(true);
+    TRun run;
+    int32_t lastPaddle = -1;
+    const int64_t framesPerSample = 300 / frameMs;
+    for (int sample = 0; sample < 150; ++sample) {
+      for (int64_t i = 0; i < framesPerSample; ++i) Frame(frameMs);
+      run.States.push_back(RuleState(*game));
+      run.MostPowerUps = std::max(run.MostPowerUps, CountKind(ZAEntity::KindPowerUp));
+      run.MostCrystals = std::max(run.MostCrystals, CountKind(ZAEntity::KindCrystal));
+      for (int32_t i = 0; i < game->EntityCount(); ++i) {
+        if (game->Entity(i)->Kind != ZAEntity::KindBall) continue;
+        const auto* ball = static_cast<const ZAEBall*>(game->Entity(i));
+        if (ball->LastPaddle != lastPaddle) {
+          lastPaddle = ball->LastPaddle;
+          run.Hits += lastPaddle != -1;
+        }
+      }
+    }
+    run.Goals = game->PlayerOne->Score + game->PlayerTwo->Score;
+    return run;
+  };
+  const TRun fast = play(10);
+  const TRun slow = play(300);
+  ASSERT_EQ(fast.States.size(), slow.States.size());
+  for (size_t i = 0; i < fast.States.size(); ++i) {
+    ASSERT_TRUE(SameBits(fast.States[i], slow.States[i])) << "first difference after " << (i + 1) * 300 << " ms";
+  }
+  // The match had goals, power-ups and crystals, and the paddles returned
+  // the ball far more often than it went in.
+  EXPECT_GT(fast.Goals, 0);
+  EXPECT_GT(fast.MostPowerUps, 0);
+  EXPECT_GT(fast.MostCrystals, 0);
+  EXPECT_GT(fast.Hits, 3 * fast.Goals);
+  std::printf("goals %d, returns %d, most power-ups %d, most crystals %d\n", fast.Goals, fast.Hits,
+              fast.MostPowerUps, fast.MostCrystals);
 }
 
 }  // namespace

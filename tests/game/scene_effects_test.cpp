@@ -5,6 +5,7 @@
 #include "scene_fixture.h"
 
 #include "app_entity_main.h"
+#include "app_game_player.h"
 #include "app_glscene_blur.h"
 #include "app_glscene_flash.h"
 #include "app_glscene_postprocess.h"
@@ -19,9 +20,13 @@
 #include <execinfo.h>
 #include <pthread.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <atomic>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -219,18 +224,25 @@ TEST_F(BlurFixture, ScreenCopyAndBlurRingFollowTheWindowsSize) {
 // while counting is on; the sanitizer allocator calls the hook for every
 // allocation. The GL driver allocates inside its own calls as it likes and
 // is not counted: an allocation counts when its first caller outside the
-// sanitizer runtime and the C++ library lies in this executable.
+// sanitizer runtime and the C++ library lies in this executable, and no
+// other library (the driver, which may use the C++ templates this
+// executable holds) lies between it and the game's code.
 std::atomic<int64_t> Allocations{0};
 std::atomic<bool> Counting{false};
 pthread_t MainThread;
 const void* ProgramBase = nullptr;
 thread_local bool InsideHook = false;
+// Where in the program the first counted allocation was asked for: the
+// program's frames as offsets for addr2line.
+std::array<uintptr_t, 8> FirstCaller{};
 
 bool CalledFromProgram() {
-  void* frames[16];
-  const int n = backtrace(frames, 16);
+  void* frames[24];
+  const int n = backtrace(frames, 24);
   // Below the hook lie the sanitizer's allocation frames, then the caller.
   bool pastHook = false;
+  size_t kept = 0;
+  std::array<uintptr_t, 8> where{};
   for (int i = 0; i < n; ++i) {
     Dl_info info{};
     if (dladdr(frames[i], &info) == 0) return false;
@@ -238,12 +250,20 @@ bool CalledFromProgram() {
       pastHook = info.dli_sname != nullptr && std::string_view(info.dli_sname) == "__sanitizer_malloc_hook";
       continue;
     }
-    // The sanitizer's frames, and the C++ library's on behalf of its caller.
+    // The sanitizer's frames, and the C++ and C libraries' on behalf of their caller.
     const std::string_view file = info.dli_fname != nullptr ? info.dli_fname : "";
-    if (file.find("libasan") != std::string_view::npos || file.find("libstdc++") != std::string_view::npos) continue;
-    return info.dli_fbase == ProgramBase;
+    if (file.find("libasan") != std::string_view::npos || file.find("libstdc++") != std::string_view::npos ||
+        file.find("libc.so") != std::string_view::npos) {
+      continue;
+    }
+    if (info.dli_fbase != ProgramBase) return false;  // another library's own allocation
+    if (kept < where.size()) {
+      where[kept++] = reinterpret_cast<uintptr_t>(frames[i]) - reinterpret_cast<uintptr_t>(ProgramBase);
+    }
   }
-  return false;
+  if (kept == 0) return false;
+  if (FirstCaller[0] == 0) FirstCaller = where;
+  return true;
 }
 
 }  // namespace
@@ -256,6 +276,16 @@ extern "C" void __sanitizer_malloc_hook(const volatile void*, size_t) {
 }
 
 namespace {
+
+void StartCounting() {
+  MainThread = pthread_self();
+  Dl_info self{};
+  dladdr(reinterpret_cast<void*>(&CalledFromProgram), &self);
+  ProgramBase = self.dli_fbase;
+  // The unwinder loads its library on first use: before counting starts.
+  void* frames[2];
+  backtrace(frames, 2);
+}
 
 struct SteadyFixture : SceneFixture {
   void Configure() override {
@@ -285,13 +315,7 @@ TEST_F(SteadyFixture, DrawingAllocatesNothingFrameAfterFrame) {
 #if !defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "counts through the sanitizer allocator";
 #endif
-  MainThread = pthread_self();
-  Dl_info self{};
-  dladdr(reinterpret_cast<void*>(&CalledFromProgram), &self);
-  ProgramBase = self.dli_fbase;
-  // The unwinder loads its library on first use: before counting starts.
-  void* frames[2];
-  backtrace(frames, 2);
+  StartCounting();
   struct Step {
     const char* name;
     void (*enter)(SteadyFixture&);
@@ -330,6 +354,59 @@ TEST_F(SteadyFixture, DrawingAllocatesNothingFrameAfterFrame) {
   for (int32_t i = 0; i < game->EntityCount(); ++i) balls += game->Entity(i)->Kind == ZAEntity::KindBall;
   EXPECT_EQ(balls, 1);
   EXPECT_GT(game->ParticleCount(), 0);
+}
+
+// Seconds of a quick computer match, rules and drawing both counted: goals,
+// power-ups appearing and picked up, sparks, trails and impacts. Once every pool has grown to what the play needs, nothing more is
+// allocated.
+TEST_F(SteadyFixture, PlayAllocatesNothingFrameAfterFrame) {
+#if !defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "counts through the sanitizer allocator";
+#endif
+  StartCounting();
+  ini->PowerUpTimer = 0.5f;
+  ini->BallSpeedUpIncrease = 100.0f;
+  game->NewMatch();
+  struct TSeen {
+    int32_t Goals = 0;
+    int32_t MostPowerUps = 0;
+    int32_t MostParticles = 0;
+  };
+  auto play = [this](int frames, bool count, int drawEvery) {
+    TSeen seen;
+    int64_t counted = 0;
+    for (int frame = 0; frame < frames; ++frame) {
+      const int32_t scores = game->PlayerOne->Score + game->PlayerTwo->Score;
+      Allocations = 0;
+      Counting = count;
+      Tick(100);
+      game->Update();
+      if (frame % drawEvery == 0) Draw();
+      Counting = false;
+      counted += Allocations.load();
+      if (frame % drawEvery == 0) Clear();
+      seen.Goals += game->PlayerOne->Score + game->PlayerTwo->Score - scores;
+      int32_t powerUps = 0;
+      for (int32_t i = 0; i < game->EntityCount(); ++i) {
+        powerUps += game->Entity(i)->Kind == ZAEntity::KindPowerUp;
+      }
+      seen.MostPowerUps = std::max(seen.MostPowerUps, powerUps);
+      seen.MostParticles = std::max(seen.MostParticles, game->ParticleCount());
+    }
+    return std::make_pair(counted, seen);
+  };
+  // A minute of play, drawn now and then, grows every pool to what the
+  // play needs.
+  play(600, false, 10);
+  play(10, false, 1);
+  FirstCaller = {};
+  const auto [counted, seen] = play(100, true, 1);
+  std::string where;
+  for (const uintptr_t offset : FirstCaller) where += " " + std::to_string(offset);
+  EXPECT_EQ(counted, 0) << "the first asked for at program offsets" << where;
+  EXPECT_GT(seen.Goals, 0);
+  EXPECT_GT(seen.MostPowerUps, 0);
+  EXPECT_GT(seen.MostParticles, 1);
 }
 
 }  // namespace
