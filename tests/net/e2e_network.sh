@@ -78,7 +78,8 @@ hold() {
   DISPLAY=$1 xdotool windowfocus --sync "$wid" 2>/dev/null || true
   DISPLAY=$1 xdotool keydown --window "$wid" "$2"
   sleep "$3"
-  DISPLAY=$1 xdotool keyup --window "$wid" "$2"
+  # A key that ends the game (F10) can close the window before it is let go.
+  DISPLAY=$1 xdotool keyup --window "$wid" "$2" 2>/dev/null || true
 }
 
 # press_until display key name pattern: a short press, again while a slow
