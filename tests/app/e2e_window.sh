@@ -112,11 +112,11 @@ xdotool key --window "$wid" F11
 whole_frame window-again 1200x900
 # The keys' last state and the window's size are remembered; the other
 # settings stay.
-tr -d '\r' < tolvo.ini | grep -qx 'Fullscreen=0' || fail "tolvo.ini: $(cat tolvo.ini)"
-tr -d '\r' < tolvo.ini | grep -qx 'WindowWidth=1200' || fail "tolvo.ini: $(cat tolvo.ini)"
-tr -d '\r' < tolvo.ini | grep -qx 'WindowHeight=900' || fail "tolvo.ini: $(cat tolvo.ini)"
-tr -d '\r' < tolvo.ini | grep -qx 'Width=1024' || fail "tolvo.ini: $(cat tolvo.ini)"
-tr -d '\r' < tolvo.ini | grep -qx 'KeyUp=17' || fail "tolvo.ini: $(cat tolvo.ini)"
+tr -d '\r' < tolvo.ini | grep -cx 'Fullscreen=0' >/dev/null || fail "tolvo.ini: $(cat tolvo.ini)"
+tr -d '\r' < tolvo.ini | grep -cx 'WindowWidth=1200' >/dev/null || fail "tolvo.ini: $(cat tolvo.ini)"
+tr -d '\r' < tolvo.ini | grep -cx 'WindowHeight=900' >/dev/null || fail "tolvo.ini: $(cat tolvo.ini)"
+tr -d '\r' < tolvo.ini | grep -cx 'Width=1024' >/dev/null || fail "tolvo.ini: $(cat tolvo.ini)"
+tr -d '\r' < tolvo.ini | grep -cx 'KeyUp=17' >/dev/null || fail "tolvo.ini: $(cat tolvo.ini)"
 kill -TERM "$pid"
 status=0
 wait "$pid" || status=$?

@@ -101,6 +101,8 @@ report() {
 }
 
 # check NAME STATUS EXPECT LOGLINE STDERRLINE [NOTLOGLINE]
+# The log is searched with grep -c, never -q: grep -q stops at the first match,
+# and under pipefail the writer's broken pipe would then read as "no line".
 check() {
   local name="$1" status="$2" expect="$3" logline="$4" errline="$5" notline="${6:-}"
   if [ "$status" = 124 ] || [ "$status" = 137 ]; then report "$name" 0 "did not end in time"; return; fi
@@ -109,7 +111,7 @@ check() {
     report "$name" 0 "exit code $status, expected a failure code"; return
   fi
   if grep -q 'AddressSanitizer\|runtime error:' "$base/stderr"; then report "$name" 0 "sanitizer report"; return; fi
-  if [ -n "$logline" ] && ! tr -d '\r' <"$base/tolvo/log.txt" 2>/dev/null | grep -qF -- "$logline"; then
+  if [ -n "$logline" ] && ! tr -d '\r' <"$base/tolvo/log.txt" 2>/dev/null | grep -cF -- "$logline" >/dev/null; then
     report "$name" 0 "no log line: $logline"; return
   fi
   if [ -n "$errline" ] && ! grep -qF -- "$errline" "$base/stderr"; then

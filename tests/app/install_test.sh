@@ -34,7 +34,7 @@ for f in bin/tolvo bin/tolvo-config share/tolvo/tolvo.ini share/tolvo/shaders/pi
   [ -f "$prefix/$f" ] || fail "missing $f"
 done
 [ "$(file -b --mime-type "$prefix/share/icons/hicolor/48x48/apps/org.tolvo.Tolvo.png")" = image/png ] || fail "icon is no PNG"
-zcat "$prefix/share/man/man6/tolvo.6.gz" | grep -q '^\.SH NAME' || fail "tolvo.6 is no manual page"
+zcat "$prefix/share/man/man6/tolvo.6.gz" | grep -c '^\.SH NAME' >/dev/null || fail "tolvo.6 is no manual page"
 for d in "$prefix"/share/applications/*.desktop; do
   exe=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$d")
   [ -x "$prefix/bin/$exe" ] || fail "$d starts $exe, which is not installed"
@@ -123,6 +123,6 @@ mkdir -p "$home3"
 (cd "$work" && env HOME="$home3" XDG_CONFIG_HOME="$home3/c" "$work/portable/tolvo" -frames 30) || fail "portable game: exit code $?"
 [ -f "$work/portable/log.txt" ] || fail "portable: no log beside the executable"
 [ -f "$work/portable/data/highscore.data" ] || fail "portable: no high scores in data/"
-tr -d '\r' <"$work/portable/log.txt" | grep -q "^ZOK Main: Settings folder: *$work/portable/\$" || fail "portable: settings folder"
+tr -d '\r' <"$work/portable/log.txt" | grep -c "^ZOK Main: Settings folder: *$work/portable/\$" >/dev/null || fail "portable: settings folder"
 [ -z "$(find "$home3" -path '*tolvo*')" ] || fail "portable: files written to the user's folders"
 echo "install test passed"

@@ -15,9 +15,9 @@ deb=$(ls "$work"/tolvo_*_*.deb)
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = tolvo ] || fail "package name $(field Package)"
 [ "$(field Section)" = games ] || fail "section $(field Section)"
-field Description | grep -q 'two-player neon arcade game' || fail "description"
+field Description | grep -c 'two-player neon arcade game' >/dev/null || fail "description"
 for lib in libsdl2 libopenal1 libqt6widgets6 libsndfile1 libc6; do
-  field Depends | grep -q "$lib" || fail "no dependency on $lib: $(field Depends)"
+  field Depends | grep -c "$lib" >/dev/null || fail "no dependency on $lib: $(field Depends)"
 done
 
 dpkg-deb -x "$deb" "$work/root"

@@ -57,7 +57,7 @@ start_game() {
 }
 
 # The log's lines end in CR LF.
-logged() { { tr -d '\r' <"$work/$1/log.txt"; } 2>/dev/null | grep -aq -- "$2"; }
+logged() { { tr -d '\r' <"$work/$1/log.txt"; } 2>/dev/null | grep -ac -- "$2" >/dev/null; }
 
 # wait_log name pattern [seconds]: a line of the game's log matches the pattern.
 wait_log() {
