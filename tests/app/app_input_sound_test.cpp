@@ -47,6 +47,15 @@ protected:
     delete App;
     App = nullptr;
   }
+  // A match that player one joined and scored in, quit into the name entry.
+  ZAGame* EndInNameEntry() {
+    ZAGame* game = App->Game;
+    game->Start(true);
+    game->PlayerOne->Join();
+    game->PlayerOne->Score = 3;
+    game->EndMatch();
+    return game;
+  }
 
   TestEngine env;
 };
@@ -95,11 +104,7 @@ TEST_F(AppInputSound, ANameTypedThroughSDLTextInputKeepsItsLetters) {
   Start("");
   SdlWindow window;
   window.SetHandlers({nullptr, [](char key) { App->KeyPress(key); }, nullptr, nullptr});
-  ZAGame* game = App->Game;
-  game->Start(true);
-  game->PlayerOne->Join();
-  game->PlayerOne->Score = 3;
-  game->EndMatch();
+  ZAGame* game = EndInNameEntry();
   ASSERT_EQ(game->State, ZAGame::StateNameEntry);
 
   for (const char* typed : {"J\u00FCr", "\u0416", "gen"}) {  // "Jür", a Cyrillic letter, "gen"
@@ -131,11 +136,7 @@ TEST_F(AppInputSound, TheFullScreenKeysDoNotEndTheNameEntry) {
   SdlWindow window;
   int toggles = 0;
   window.SetHandlers({nullptr, [](char key) { App->KeyPress(key); }, [&toggles] { ++toggles; }, nullptr});
-  ZAGame* game = App->Game;
-  game->Start(true);
-  game->PlayerOne->Join();
-  game->PlayerOne->Score = 3;
-  game->EndMatch();
+  ZAGame* game = EndInNameEntry();
   ASSERT_EQ(game->State, ZAGame::StateNameEntry);
 
   struct Key {
