@@ -58,6 +58,7 @@ struct TShortcutName {
 constexpr TShortcutName ShortcutNames[] = {
     {"DecodedTextures", &TDrawShortcuts::DecodedTextures}, {"SkipInvisible", &TDrawShortcuts::SkipInvisible},
     {"TintByMask", &TDrawShortcuts::TintByMask},           {"ScissoredField", &TDrawShortcuts::ScissoredField},
+    {"CachedLayers", &TDrawShortcuts::CachedLayers},       {"PlainFieldSampling", &TDrawShortcuts::PlainFieldSampling},
 };
 
 // Turns off the shortcuts the list names; prints which are off.

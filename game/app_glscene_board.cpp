@@ -7,6 +7,7 @@
 #include "app_glscene_postprocess.h"
 #include "app_main.h"
 #include "gl_2D.h"
+#include "gl_layercache.h"
 #include "gl_main.h"
 #include "gl_materialengine.h"
 #include "gl_textureengine.h"
@@ -27,13 +28,25 @@ constexpr TColor3 Black{0, 0, 0};
 // Where the board's centre lies on the 2D screen.
 constexpr float BoardCentreX = 320.0f;
 constexpr float BoardCentreY = 260.0f;
+// Where the board's picture lies on the 2D screen.
+constexpr float BoardLeft = 40.0f;
+constexpr float BoardTop = -20.0f;
+constexpr float BoardRight = 600.0f;
+constexpr float BoardBottom = 540.0f;
 
 constexpr const char* PowerUpIconNames[ZAGLSBoard::PowerUpIconCount] = {
     "textures\\objects\\icon_chess",   "textures\\objects\\icon_flower",  "textures\\objects\\icon_hourglass",
     "textures\\objects\\icon_crystal", "textures\\objects\\icon_concave", "textures\\objects\\icon_bomb"};
 }  // namespace
 
-ZAGLSBoard::ZAGLSBoard(ZAGLScene* scene) : ZOKObject(scene, "GL Board"), FScene(scene) { SpinTurn = 0.0f; }
+ZAGLSBoard::ZAGLSBoard(ZAGLScene* scene) : ZOKObject(scene, "GL Board"), FScene(scene) {
+  SpinTurn = 0.0f;
+  FFrameLayer = new GLLayerCache(this, "GL Board Frame", GLLayerCache::KindOver);
+}
+
+void ZAGLSBoard::ViewportChanged() { FFrameLayer->Invalidate(); }
+
+void ZAGLSBoard::ReleaseLayers() { FFrameLayer->Release(); }
 
 void ZAGLSBoard::Init() {
   PaddleTexture = new ZRTexture("textures\\objects\\paddle", this);
@@ -59,6 +72,17 @@ void ZAGLSBoard::Init() {
   FlowerPowerTexture = new ZRTexture("textures\\objects\\flowerpower", this);
   LendTextures();
   BuildMonkeyField();
+  SetFieldSampling();
+}
+
+void ZAGLSBoard::SetFieldSampling() {
+  if (!GLMain->SoftwareRenderer || !GLMain->Shortcuts.PlainFieldSampling) return;
+  for (ZRTexture* texture : {MonkeyTexture, BananaTexture, FlowerTexture}) {
+    glBindTexture(GL_TEXTURE_2D, texture->GLId);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, 1.0f);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_LOD_BIAS, -0.5f);
+  }
+  GLMain->TextureEngine->ResetBindCache();
 }
 
 void ZAGLSBoard::LendTextures() {
@@ -184,5 +208,13 @@ void ZAGLSBoard::RenderFrame() {
   system->DrawQuad(0, Black, 0, 0, WindowLeft, 480, 1.0f);
   system->DrawQuad(0, Black, WindowRight, 0, 640, 480, 1.0f);
   system->DrawQuad(0, Black, 0, WindowBottom, 640, 700, 1.0f);
-  system->DrawTexturedQuad(BoardTexture, 2, 40, -20, 600, 540, White, 1.0f);
+  if (GLMain->Shortcuts.CachedLayers) {
+    FFrameLayer->DrawCached(BoardLeft, BoardTop, BoardRight, BoardBottom, White, 1.0f, [this] { DrawBoardPicture(); });
+  } else {
+    DrawBoardPicture();
+  }
+}
+
+void ZAGLSBoard::DrawBoardPicture() {
+  GLMain->System2D->DrawTexturedQuad(BoardTexture, 2, BoardLeft, BoardTop, BoardRight, BoardBottom, White, 1.0f);
 }

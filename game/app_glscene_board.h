@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <vector>
 
+class GLLayerCache;
 class ZAGLScene;
 class ZRTexture;
 
@@ -34,6 +35,10 @@ public:
   // Eighty sprites in a checkerboard of ten columns and eight rows: first
   // every monkey, then every banana.
   void BuildMonkeyField();
+  // The cached frame is drawn again for the new viewport.
+  void ViewportChanged();
+  // Gives the cached frame's texture back while no match is shown.
+  void ReleaseLayers();
 
   ZRTexture* PaddleTexture = nullptr;
   ZRTexture* BallTexture = nullptr;
@@ -68,10 +73,16 @@ private:
 
   void RenderBackground();
   void RenderFrame();
+  // The board's picture over the frame and the field.
+  void DrawBoardPicture();
   // Limits drawing to the pixels of the board's window, or lifts the limit.
   void ScissorToWindow(bool on);
+  // The sampling of the background's sprites on a software renderer.
+  void SetFieldSampling();
   // Lends the loaded textures to entities and particle systems.
   void LendTextures();
 
   ZAGLScene* FScene = nullptr;
+  // The board's picture as drawn, kept when layers are cached.
+  GLLayerCache* FFrameLayer = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "app_glscene_main.h"
 #include "gl_2D.h"
+#include "gl_layercache.h"
 #include "gl_main.h"
 #include "resource_texture.h"
 #include "sound_main.h"
@@ -15,6 +16,7 @@ constexpr TColor3 White{1, 1, 1};
 }
 
 ZAGLSFlash::ZAGLSFlash(ZAGLScene* scene) : ZOKObject(scene, "GL Flash") {
+  FScoreLayer = new GLLayerCache(this, "GL Score Picture", GLLayerCache::KindOver);
   ScoreTime = 0.0f;
   NewBallTime = 0.0f;
   FadeTime = 0.0f;
@@ -46,7 +48,11 @@ void ZAGLSFlash::StartFade() { FadeTime = 1.0f; }
 void ZAGLSFlash::Render() {
   GL_2DSystem* system = GLMain->System2D;
   const ZOKTimer* timer = Engine->Timer;
-  if (ScoreTime > 0) RenderScore();
+  if (ScoreTime > 0) {
+    RenderScore();
+  } else {
+    FScoreLayer->Release();
+  }
   if (NewBallTime > 0) {
     system->DrawQuad(1, White, 0, 0, 640, 480, NewBallTime * 0.5f);
     timer->SubTimeScaled(NewBallTime, 3.0f);
@@ -71,6 +77,16 @@ void ZAGLSFlash::RenderScore() {
   }
   // Shrinks from half side 350 to 260 in the first 0.3 seconds, then fades.
   const float growth = std::max((ScoreTime - 1.2f) * 300.0f, 0.0f);
-  system->DrawSprite(picture, 2, White, ScoreTime, 0, 0, 1, 1, 320, 240, 260.0f + growth);
+  const float half = 260.0f + growth;
+  auto draw = [system, picture, half](float alpha) {
+    system->DrawSprite(picture, 2, White, alpha, 0, 0, 1, 1, 320, 240, half);
+  };
+  if (growth > 0 || !GLMain->Shortcuts.CachedLayers) {
+    draw(ScoreTime);
+  } else {
+    if (picture != FScoreLayerPicture) FScoreLayer->Invalidate();
+    FScoreLayerPicture = picture;
+    FScoreLayer->DrawCached(320 - half, 240 - half, 320 + half, 240 + half, White, ScoreTime, [&draw] { draw(1.0f); });
+  }
   Engine->Timer->SubTimeScaled(ScoreTime, 2.0f);
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+class GLLayerCache;
 class ZAGLScene;
 class ZRTexture;
 
@@ -38,4 +39,9 @@ public:
 
 private:
   void RenderScore();
+
+  // The score picture once it has stopped shrinking, kept at full strength
+  // while it fades; given back when the flash is over.
+  GLLayerCache* FScoreLayer = nullptr;
+  ZRTexture* FScoreLayerPicture = nullptr;
 };

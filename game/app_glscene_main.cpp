@@ -11,6 +11,7 @@
 #include "app_glscene_highscore.h"
 #include "app_glscene_menu.h"
 #include "app_glscene_postprocess.h"
+#include "app_glscene_textlayer.h"
 #include "app_ini.h"
 #include "app_main.h"
 #include "gl_2D.h"
@@ -54,6 +55,8 @@ ZAGLScene::ZAGLScene(ZOKObject* owner, const std::string& name) : GLScene(owner,
   HelpScreen = new ZAGLSHelpScreen(this);
   HighScoreScreen = new ZAGLSHighScore(this);
   PostProcess = new ZAGLSPostProcess(this);
+  PageTexts = new ZAGLSTextLayer(this, "GL Page Texts", GLLayerCache::KindAdd);
+  ScoreLine = new ZAGLSTextLayer(this, "GL Score Line", GLLayerCache::KindOver);
 }
 
 ZAGLScene::~ZAGLScene() {
@@ -94,6 +97,10 @@ void ZAGLScene::Init() {
 void ZAGLScene::ViewportChanged() {
   RenderToTexture->CreateTarget(ScreenTexture);
   Blur->Resize();
+  Board->ViewportChanged();
+  Menu->ViewportChanged();
+  PageTexts->Invalidate();
+  ScoreLine->Invalidate();
 }
 
 void ZAGLScene::Render() {
@@ -123,6 +130,8 @@ void ZAGLScene::Render() {
     default:
       break;
   }
+  PageTexts->Render();
+  ReleaseHiddenLayers(game->State);
   RenderNetwork();
   Flash->Render();
   const ZAIni* ini = App->Ini;
@@ -132,16 +141,24 @@ void ZAGLScene::Render() {
   system->End2D();
 }
 
+void ZAGLScene::ReleaseHiddenLayers(int32_t state) {
+  if (state != ZAGame::StateMenu) Menu->ReleaseLayers();
+  if (state == ZAGame::StatePlay || state == ZAGame::StateServe) {
+    PageTexts->Release();
+  } else {
+    Board->ReleaseLayers();
+    ScoreLine->Release();
+  }
+}
+
 void ZAGLScene::ScoreText(int32_t score, std::string& text) { text = ZOKConvert::IntToStr(score); }
 
 void ZAGLScene::RenderScoreLine() {
-  GL_2DSystem* system = GLMain->System2D;
   const ZAGame* game = App->Game;
   const ZAIni* ini = App->Ini;
   // The prompt to join shows in the second half of every second.
   float whole = 0;
   const bool blink = std::modf(Engine->Timer->GameTime, &whole) >= 0.5f;
-  constexpr float y = 30;
 
   const ZAGPlayer* players[2] = {game->PlayerOne, game->PlayerTwo};
   for (int32_t side = 0; side < 2; ++side) {
@@ -155,22 +172,34 @@ void ZAGLScene::RenderScoreLine() {
   const ZAGPlayer* left = players[0];
   if (left != nullptr) {
     if (blink && !left->IsHuman()) {
-      system->DrawText(FontName, 1, 270, y, Grey, 1.0f, 1.2f, ini->Player1.TextToEnterGame);
+      ScoreLineText(1, 270, Grey, 1.2f, ini->Player1.TextToEnterGame);
     } else {
-      system->DrawText(FontName, 1, 270, y, White, 1.0f, 1.3f, left->Name);
+      ScoreLineText(1, 270, White, 1.3f, left->Name);
     }
   }
-  system->DrawText(FontName, 1, 315, y, White, 1.0f, 1.6f, FScoreTexts[0]);
-  system->DrawText(FontName, 2, 320, y, White, 1.0f, 1.6f, ":");
-  system->DrawText(FontName, 0, 325, y, White, 1.0f, 1.6f, FScoreTexts[1]);
+  ScoreLineText(1, 315, White, 1.6f, FScoreTexts[0]);
+  ScoreLineText(2, 320, White, 1.6f, ":");
+  ScoreLineText(0, 325, White, 1.6f, FScoreTexts[1]);
   const ZAGPlayer* right = players[1];
   if (right != nullptr) {
     if (blink && !right->IsHuman()) {
-      system->DrawText(FontName, 0, 370, y, Grey, 1.0f, 1.2f, ini->Player2.TextToEnterGame);
+      ScoreLineText(0, 370, Grey, 1.2f, ini->Player2.TextToEnterGame);
     } else {
-      system->DrawText(FontName, 0, 370, y, White, 1.0f, 1.3f, right->Name);
+      ScoreLineText(0, 370, White, 1.3f, right->Name);
     }
   }
+  ScoreLine->Render();
+}
+
+void ZAGLScene::ScoreLineText(int32_t align, float x, const TColor3& colour, float size, std::string_view text) {
+  constexpr float y = 30;
+  GL_2DSystem* system = GLMain->System2D;
+  if (!GLMain->Shortcuts.CachedLayers) {
+    system->DrawText(FontName, align, x, y, colour, 1.0f, size, text);
+    return;
+  }
+  ZRFont* font = system->Font->FindFont(FontName);
+  if (font != nullptr) ScoreLine->Add(font, font->Style, align, x, y, colour, size, text);
 }
 
 void ZAGLScene::RenderNetwork() {
@@ -191,8 +220,14 @@ void ZAGLScene::GlowText(int32_t align, std::string_view text, float x, float y,
   ZRFont* font = system->Font->FindFont(FontName);
   if (font == nullptr) return;
   Glow->DrawHalo(font, align, text, x, y, size, grey);
-  font->SetStyle(ZRFont::StyleAdditive);
-  system->Font->DrawText(font, align, x, y, White, 1.0f, size, text);
+  // The text itself does not flicker: it adds the same light every frame.
+  if (GLMain->Shortcuts.CachedLayers) {
+    PageTexts->Add(font, ZRFont::StyleAdditive, align, x, y, White, size, text);
+  } else {
+    font->SetStyle(ZRFont::StyleAdditive);
+    system->Font->DrawText(font, align, x, y, White, 1.0f, size, text);
+  }
+  // Other texts blend by alpha.
   font->SetStyle(ZRFont::StyleAverage);
 }
 

@@ -24,6 +24,7 @@ class ZAGLSHelpScreen;
 class ZAGLSHighScore;
 class ZAGLSMenu;
 class ZAGLSPostProcess;
+class ZAGLSTextLayer;
 class ZRShader;
 class ZRTexture;
 
@@ -63,6 +64,10 @@ public:
   ZAGLSHelpScreen* HelpScreen = nullptr;
   ZAGLSHighScore* HighScoreScreen = nullptr;
   ZAGLSPostProcess* PostProcess = nullptr;
+  // The texts of the menu pages (without their flickering halos) and the
+  // score line, kept as cached layers.
+  ZAGLSTextLayer* PageTexts = nullptr;
+  ZAGLSTextLayer* ScoreLine = nullptr;
 
   // A network game's texts: a line under the score line (the host's address
   // while it waits, then the round trip) and a notice near the bottom of the
@@ -75,7 +80,13 @@ private:
   // Names, scores and join prompts at the top of a match.
   void RenderScoreLine();
   void RenderPause();
+  // Cached layers of the pages not shown in this state give their textures
+  // back.
+  void ReleaseHiddenLayers(int32_t state);
   void ScoreText(int32_t score, std::string& text);
+  // A text of the score line: into its layer, or straight into the frame
+  // when layers are not cached.
+  void ScoreLineText(int32_t align, float x, const TColor3& colour, float size, std::string_view text);
 
   // Score texts are rebuilt only when a score changes.
   int32_t FScores[2] = {-1, -1};

@@ -4,6 +4,7 @@
 
 #include "zok_object.h"
 
+class GLLayerCache;
 class ZAGLScene;
 class ZRTexture;
 
@@ -17,9 +18,15 @@ public:
   void Render();
   void DrawLogo();
   void DrawItems();
+  // The cached logo is drawn again for the new viewport.
+  void ViewportChanged();
+  // Gives the cached logo's texture back while the menu is not shown.
+  void ReleaseLayers();
 
   ZRTexture* Logo = nullptr;
 
 private:
   ZAGLScene* FScene = nullptr;
+  // The logo at full strength, kept when layers are cached.
+  GLLayerCache* FLogoLayer = nullptr;
 };

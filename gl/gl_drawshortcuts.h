@@ -15,6 +15,15 @@ struct TDrawShortcuts {
   // The board's background is drawn only inside the board's window; the
   // frame covers the rest.
   bool ScissoredField = true;
+  // Still layers (the board's frame, the score line, the menu pages' texts
+  // and logo) are kept as textures of their finished colours and drawn
+  // texel for pixel, recorded again only when they change.
+  bool CachedLayers = true;
+  // On a software renderer the board's background sprites, drawn near their
+  // pictures' size, are sampled trilinear with the detail level lowered by
+  // half a step instead of with anisotropic filtering, whose software form
+  // costs several times as much; the two look alike to within a level.
+  bool PlainFieldSampling = true;
 
   void SetAll(bool on) { *this = on ? TDrawShortcuts{} : Off(); }
 
@@ -25,6 +34,8 @@ private:
     off.SkipInvisible = false;
     off.TintByMask = false;
     off.ScissoredField = false;
+    off.CachedLayers = false;
+    off.PlainFieldSampling = false;
     return off;
   }
 };

@@ -4,6 +4,7 @@
 #include "gl_3D.h"
 #include "gl_camera.h"
 #include "gl_displaylistengine.h"
+#include "gl_layercache.h"
 #include "gl_lightingengine.h"
 #include "gl_materialengine.h"
 #include "gl_modelengine.h"
@@ -463,7 +464,11 @@ void ZOKGL::EnableAlphaTest(bool on) { on && AlphaTestAllowed ? glEnable(GL_ALPH
 void ZOKGL::SetFlatShading(bool on) { glShadeModel(on || !SmoothShading ? GL_FLAT : GL_SMOOTH); }
 
 void ZOKGL::SetBlendColor(uint32_t sourceFactor, uint32_t destinationFactor, float r, float g, float b, float a) {
-  glBlendFunc(sourceFactor, destinationFactor);
+  if (Recording != nullptr) {
+    Recording->Blend(sourceFactor, destinationFactor);
+  } else {
+    glBlendFunc(sourceFactor, destinationFactor);
+  }
   glColor4f(r, g, b, a);
 }
 

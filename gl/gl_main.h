@@ -24,6 +24,7 @@ class GLShaderEngine;
 class GL_2DSystem;
 class GL_3DSystem;
 class GLSceneEngine;
+class GLLayerCache;
 
 // One rendering context and the viewport and display mode it was last used with.
 struct ContextRecord {
@@ -145,6 +146,9 @@ public:
   // True when GL_RENDERER names a software rasteriser (llvmpipe, softpipe).
   bool SoftwareRenderer = false;
   TDrawShortcuts Shortcuts;
+  // The cached layer being recorded, which chooses the blend factors while
+  // it is; none otherwise.
+  GLLayerCache* Recording = nullptr;
 
   GLCamera* Camera = nullptr;
   GLModelEngine* ModelEngine = nullptr;

@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -87,13 +88,18 @@ TPictureDifference ComparePictures(const TPicture& a, const TPicture& b) {
   if (a.Width != b.Width || a.Height != b.Height || a.Texels.size() != b.Texels.size()) {
     d.DifferentPixels = -1;
     d.MeanAbsolute = 255;
+    d.LargestChannel = 255;
     d.LuminanceSSIM = 0;
     return d;
   }
   long long total = 0;
   for (size_t i = 0; i < a.Texels.size(); i += 4) {
     int pixel = 0;
-    for (size_t k = 0; k < 3; ++k) pixel += std::abs(a.Texels[i + k] - b.Texels[i + k]);
+    for (size_t k = 0; k < 3; ++k) {
+      const int channel = std::abs(a.Texels[i + k] - b.Texels[i + k]);
+      pixel += channel;
+      d.LargestChannel = std::max(d.LargestChannel, channel);
+    }
     total += pixel;
     d.DifferentPixels += pixel != 0;
   }

@@ -23,6 +23,9 @@ struct TPictureDifference {
   int DifferentPixels = 0;
   // In colour levels (0..255) over the red, green and blue channels.
   double MeanAbsolute = 0;
+  // The largest difference of one colour channel: a changed sampling moves
+  // pixels by a few levels, a missing or stale part by many.
+  int LargestChannel = 0;
   double LuminanceSSIM = 1;
 };
 

@@ -9,6 +9,7 @@
 
 #include "app_glscene_blur.h"
 #include "app_glscene_flash.h"
+#include "app_game_player.h"
 #include "gl_main.h"
 
 #include <cstdlib>
@@ -18,11 +19,16 @@
 
 namespace {
 
+// The most a changed sampling moves one colour channel of a pixel.
+constexpr int MaxSamplingDifference = 24;
+
 struct PictureCase {
   const char* Name;
   // Puts the game into the state; run before every frame drawn.
   std::function<void(ZAGame*, ZAGLScene*)> Hold;
-  // Shortcuts on must give the very same pixels.
+  // Shortcuts on must give the very same pixels. Where the background's
+  // sampling shows, or a cached layer's parts are rasterised a hair apart
+  // (1 level in a few pixels), the picture must stay alike instead.
   bool Exact;
 };
 
@@ -44,30 +50,49 @@ void Screen(ZAGame* game, ZAGLScene* scene, int32_t state) {
 }
 
 const PictureCase Cases[] = {
-    {"menu", [](ZAGame* g, ZAGLScene* s) { Screen(g, s, ZAGame::StateMenu); }, true},
+    {"menu", [](ZAGame* g, ZAGLScene* s) { Screen(g, s, ZAGame::StateMenu); }, false},
+    // The menu's marker moves: cached texts must follow.
+    {"menu, next entry", [](ZAGame* g, ZAGLScene* s) { Screen(g, s, ZAGame::StateMenu); g->MenuSelection = 1; }, false},
     {"help", [](ZAGame* g, ZAGLScene* s) { Screen(g, s, ZAGame::StateHelp); }, true},
-    {"table", [](ZAGame* g, ZAGLScene* s) { Screen(g, s, ZAGame::StateHighScore); }, true},
-    {"match", Match, true},
-    {"paused", [](ZAGame* g, ZAGLScene* s) { Match(g, s); g->Paused = true; }, true},
-    {"mosaic", [](ZAGame* g, ZAGLScene* s) { Match(g, s); g->MosaicTime = 2; }, true},
-    {"slow motion", [](ZAGame* g, ZAGLScene* s) { Match(g, s); g->SlowMotionTime = 2; }, true},
-    {"flowers", [](ZAGame* g, ZAGLScene* s) { Match(g, s); g->FlowersTime = 2; }, true},
-    {"motion blur", [](ZAGame* g, ZAGLScene* s) { Match(g, s); s->Blur->Strength = 1; }, true},
-    {"score flash", [](ZAGame* g, ZAGLScene* s) { Match(g, s); s->Flash->ScoreTime = 1.25f; }, true},
+    {"table", [](ZAGame* g, ZAGLScene* s) { Screen(g, s, ZAGame::StateHighScore); }, false},
+    {"match", Match, false},
+    // A goal later: the score line shows the new score.
+    {"match, scores changed", [](ZAGame* g, ZAGLScene* s) {
+       Match(g, s);
+       g->PlayerOne->Score = 7;
+       g->PlayerTwo->Score = 12;
+     }, false},
+    {"paused", [](ZAGame* g, ZAGLScene* s) { Match(g, s); g->Paused = true; }, false},
+    {"mosaic", [](ZAGame* g, ZAGLScene* s) { Match(g, s); g->MosaicTime = 2; }, false},
+    {"slow motion", [](ZAGame* g, ZAGLScene* s) { Match(g, s); g->SlowMotionTime = 2; }, false},
+    {"flowers", [](ZAGame* g, ZAGLScene* s) { Match(g, s); g->FlowersTime = 2; }, false},
+    {"motion blur", [](ZAGame* g, ZAGLScene* s) { Match(g, s); s->Blur->Strength = 1; }, false},
+    {"score flash", [](ZAGame* g, ZAGLScene* s) { Match(g, s); s->Flash->ScoreTime = 1.25f; }, false},
     {"own goal flash", [](ZAGame* g, ZAGLScene* s) {
        Match(g, s);
        s->Flash->ScoreKind = ZAGLSFlash::KindOwnGoal;
        s->Flash->ScoreTime = 1.4f;
      }, true},
-    {"new ball flash", [](ZAGame* g, ZAGLScene* s) { Match(g, s); s->Flash->NewBallTime = 0.6f; }, true},
-    {"fade", [](ZAGame* g, ZAGLScene* s) { Screen(g, s, ZAGame::StateMenu); s->Flash->FadeTime = 0.5f; }, true},
+    // The score pictures once grown, fading: first one, then the other.
+    {"score picture fading", [](ZAGame* g, ZAGLScene* s) {
+       Match(g, s);
+       s->Flash->ScoreKind = ZAGLSFlash::KindGoal;
+       s->Flash->ScoreTime = 0.8f;
+     }, false},
+    {"own goal picture fading", [](ZAGame* g, ZAGLScene* s) {
+       Match(g, s);
+       s->Flash->ScoreKind = ZAGLSFlash::KindOwnGoal;
+       s->Flash->ScoreTime = 0.7f;
+     }, false},
+    {"new ball flash", [](ZAGame* g, ZAGLScene* s) { Match(g, s); s->Flash->NewBallTime = 0.6f; }, false},
+    {"fade", [](ZAGame* g, ZAGLScene* s) { Screen(g, s, ZAGame::StateMenu); s->Flash->FadeTime = 0.5f; }, false},
     {"every effect", [](ZAGame* g, ZAGLScene* s) {
        Match(g, s);
        g->MosaicTime = g->FlowersTime = g->SlowMotionTime = 2;
        s->Blur->Strength = 1;
        s->Flash->ScoreTime = 1.4f;
        s->Flash->NewBallTime = 0.6f;
-     }, true},
+     }, false},
 };
 
 // One run of the game with the shortcuts on or off, in the game's default
@@ -125,13 +150,16 @@ TEST(ScenePictureTest, ShortcutsDrawTheReferencePicture) {
       fast[i].WritePPM(std::string(dump) + "/" + c.Name + " fast.ppm");
     }
     const std::string figures = std::string(c.Name) + ": " + std::to_string(d.DifferentPixels) +
-                                " pixels differ, mean " + std::to_string(d.MeanAbsolute) + " levels, SSIM " +
-                                std::to_string(d.LuminanceSSIM);
+                                " pixels differ, mean " + std::to_string(d.MeanAbsolute) + " levels, at most " +
+                                std::to_string(d.LargestChannel) + ", SSIM " + std::to_string(d.LuminanceSSIM);
     if (c.Exact) {
       EXPECT_EQ(d.DifferentPixels, 0) << figures;
     } else {
       EXPECT_GE(d.LuminanceSSIM, 0.99) << figures;
       EXPECT_LE(d.MeanAbsolute, 1.0) << figures;
+      // A small part drawn stale or missing (a score, a menu marker) hardly
+      // moves the two figures above, but shows as a large difference.
+      EXPECT_LE(d.LargestChannel, MaxSamplingDifference) << figures;
     }
     std::printf("%s\n", figures.c_str());
   }

@@ -1,0 +1,149 @@
+#include "gl_layercache.h"
+
+#include "gl_2D.h"
+#include "gl_main.h"
+#include "gl_textureengine.h"
+#include "resource_image.h"
+#include "resource_texture.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+
+GLLayerCache::GLLayerCache(ZOKObject* owner, const std::string& name, TKind kind)
+    : ZOKObject(owner, name), Kind(kind) {
+  // Made with the cache, so that a layer first shown in the middle of play
+  // (the score picture) allocates nothing then.
+  FTexture = new ZRTexture(this);
+  FTexture->PixelType = ZRImage::PixelRGBA;
+}
+
+GLLayerCache::~GLLayerCache() {
+  if (FFramebuffer != 0 && GLMain != nullptr) glDeleteFramebuffers(1, &FFramebuffer);
+  delete FTexture;
+}
+
+void GLLayerCache::Release() {
+  FValid = false;
+  // The texture and frame buffer stay, empty: recording again allocates
+  // nothing in the game's own memory.
+  if (FTexture->Width == 0) return;
+  Resize(0, 0);
+}
+
+bool GLLayerCache::Valid() const {
+  return FValid && FViewWidth == GLMain->ViewWidth && FViewHeight == GLMain->ViewHeight;
+}
+
+void GLLayerCache::Resize(int32_t width, int32_t height) {
+  if (FTexture->GLId != 0 && FTexture->Width == width && FTexture->Height == height) return;
+  if (FTexture->GLId == 0) {
+    glGenTextures(1, &FTexture->GLId);
+    FTexture->BindId = FTexture->GLId;
+    FTexture->Loaded = true;
+  }
+  FTexture->Width = width;
+  FTexture->Height = height;
+  GLMain->TextureEngine->ResetBindCache();
+  glBindTexture(GL_TEXTURE_2D, FTexture->GLId);
+  // Parts blended by alpha are kept in floating point, as the drawing hands
+  // them to the blending: an 8-bit texel would round them first.
+  const GLint format = Kind == KindOver ? GL_RGBA32F : GL_RGBA8;
+  glTexImage2D(GL_TEXTURE_2D, 0, format, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  // One level, sampled texel for pixel.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  if (FFramebuffer == 0) glGenFramebuffers(1, &FFramebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, FFramebuffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, FTexture->GLId, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GLLayerCache::Start(float left, float top, float right, float bottom) {
+  const GL_2DSystem* system = GLMain->System2D;
+  FViewWidth = GLMain->ViewWidth;
+  FViewHeight = GLMain->ViewHeight;
+  const float sx = static_cast<float>(FViewWidth) / system->Width;
+  const float sy = static_cast<float>(FViewHeight) / system->Height;
+  // Whole pixels around the box, inside the viewport.
+  FLeft = std::clamp(static_cast<int32_t>(std::floor(left * sx)), 0, FViewWidth);
+  FRight = std::clamp(static_cast<int32_t>(std::ceil(right * sx)), FLeft, FViewWidth);
+  FTop = std::clamp(static_cast<int32_t>(std::floor(top * sy)), 0, FViewHeight);
+  FBottom = std::clamp(static_cast<int32_t>(std::ceil(bottom * sy)), FTop, FViewHeight);
+  FValid = true;
+  if (FRight == FLeft || FBottom == FTop) return;
+  Resize(FRight - FLeft, FBottom - FTop);
+  const bool scissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+  glDisable(GL_SCISSOR_TEST);
+  // Light is summed on black; parts blended by alpha replace what is under
+  // them, and where none lies the cache is clear.
+  GLfloat clearColour[4] = {};
+  glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
+  glBindFramebuffer(GL_FRAMEBUFFER, FFramebuffer);
+  glClearColor(0, 0, 0, Kind == KindAdd ? 1.0f : 0.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
+  if (scissor) glEnable(GL_SCISSOR_TEST);
+}
+
+void GLLayerCache::BeginRecording() {
+  if (FTexture->GLId == 0 || FRight == FLeft || FBottom == FTop) return;
+  glGetIntegerv(GL_VIEWPORT, FSavedViewport);
+  FSavedScissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+  glDisable(GL_SCISSOR_TEST);
+  glBindFramebuffer(GL_FRAMEBUFFER, FFramebuffer);
+  // The window's rows run from the top down, a texture's from the bottom
+  // up. The layer is drawn upside down into the texture, so that every part
+  // meets the same pixel grid, from the same side, as in the window, with
+  // the box's top left pixel on the texture's first texel.
+  glViewport(-FLeft, -FTop, FViewWidth, FViewHeight);
+  GLfloat projection[16] = {};
+  glGetFloatv(GL_PROJECTION_MATRIX, projection);
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  glScalef(1, -1, 1);
+  glMultMatrixf(projection);
+  glMatrixMode(GL_MODELVIEW);
+  GLMain->Recording = this;
+}
+
+void GLLayerCache::EndRecording() {
+  if (GLMain->Recording != this) return;
+  GLMain->Recording = nullptr;
+  GLMain->TextureEngine->EnableAlphaTest(false);
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(FSavedViewport[0], FSavedViewport[1], FSavedViewport[2], FSavedViewport[3]);
+  if (FSavedScissor) glEnable(GL_SCISSOR_TEST);
+}
+
+void GLLayerCache::Blend(uint32_t sourceFactor, uint32_t destinationFactor) const {
+  if (Kind == KindAdd) {
+    // The light as the frame would add it; the alpha stays 1.
+    glBlendFuncSeparate(sourceFactor, destinationFactor, GL_ZERO, GL_ONE);
+    return;
+  }
+  // A part's colour and alpha as they come; its clear texels leave the cache as it is.
+  glBlendFunc(GL_ONE, GL_ZERO);
+  glEnable(GL_ALPHA_TEST);
+  glAlphaFunc(GL_GREATER, 0);
+}
+
+void GLLayerCache::Draw(const TColor3& colour, float alpha) {
+  if (FTexture->GLId == 0 || FRight == FLeft || FBottom == FTop) return;
+  GL_2DSystem* system = GLMain->System2D;
+  const float sx = static_cast<float>(FViewWidth) / system->Width;
+  const float sy = static_cast<float>(FViewHeight) / system->Height;
+  // The texture holds the box upside down: its first row at the box's top.
+  system->DrawTexturedQuad(FTexture, Kind == KindAdd ? 1 : 2, static_cast<float>(FLeft) / sx,
+                           static_cast<float>(FBottom) / sy, static_cast<float>(FRight) / sx,
+                           static_cast<float>(FTop) / sy, colour, alpha);
+}

@@ -1,0 +1,83 @@
+#pragma once
+// A still layer of the picture (the board's frame, a line or page of text,
+// the menu's logo) kept as a texture of its finished colours, the size of the
+// part of the viewport it covers, so that each frame draws it 1:1 with
+// nearest sampling instead of sampling its pictures again. The layer is
+// recorded once, through the usual drawing calls, and again only when the
+// viewport or its content changes.
+//
+// Two kinds, by how the layer's parts meet the frame:
+// - KindOver: parts blended by their alpha that do not overlap. The cache
+//   holds each part's own colour and alpha and is drawn blended by alpha.
+// - KindAdd: parts that add light. The cache holds the sum of the light
+//   and is drawn adding light; sums of light come out the same in any order.
+
+#include "zok_convert.h"
+#include "zok_object.h"
+
+#include <cstdint>
+#include <string>
+
+class ZRTexture;
+
+class GLLayerCache : public ZOKObject {
+public:
+  enum TKind { KindOver, KindAdd };
+
+  GLLayerCache(ZOKObject* owner, const std::string& name, TKind kind);
+  ~GLLayerCache() override;
+  const char* ClassName() const override { return "GLLayerCache"; }
+
+  // True when the cache holds a layer recorded for the current viewport.
+  bool Valid() const;
+  void Invalidate() { FValid = false; }
+  // Gives the texture back while the layer is not shown; the next draw
+  // records it again.
+  void Release();
+  // Empties the cache for a layer inside the box (2D units); what is drawn
+  // outside it is lost.
+  void Start(float left, float top, float right, float bottom);
+  // Between these, drawing goes into the cache instead of the frame.
+  void BeginRecording();
+  void EndRecording();
+  // The recorded layer over the frame, in the colour and alpha given (white
+  // at 1 shows it as recorded).
+  void Draw(const TColor3& colour, float alpha);
+  // Draws the layer draw() draws in the colour and alpha given: from the
+  // cache, recorded first inside the box (2D units) when the cache does not
+  // hold it.
+  template <typename F>
+  void DrawCached(float left, float top, float right, float bottom, const TColor3& colour, float alpha, F draw) {
+    if (!Valid()) {
+      Start(left, top, right, bottom);
+      BeginRecording();
+      draw();
+      EndRecording();
+    }
+    Draw(colour, alpha);
+  }
+  // While recording: the blend factors the cache uses for a part that asks
+  // for these.
+  void Blend(uint32_t sourceFactor, uint32_t destinationFactor) const;
+
+  TKind Kind;
+
+private:
+  // Makes the texture and its frame buffer width x height pixels.
+  void Resize(int32_t width, int32_t height);
+
+  ZRTexture* FTexture = nullptr;
+  uint32_t FFramebuffer = 0;
+  bool FValid = false;
+  // The viewport the layer was recorded for.
+  int32_t FViewWidth = 0;
+  int32_t FViewHeight = 0;
+  // The box in viewport pixels, rows counted from the top.
+  int32_t FLeft = 0;
+  int32_t FTop = 0;
+  int32_t FRight = 0;
+  int32_t FBottom = 0;
+  // The frame's viewport and scissor while recording.
+  int32_t FSavedViewport[4] = {};
+  bool FSavedScissor = false;
+};
