@@ -73,17 +73,21 @@ void ZAECrystal::Shatter() {
   }
 }
 
+void ZAECrystal::DrawnPlacement(TVector2& position, float& angle, float& size) const {
+  position = Position;
+  if (!Grown) {
+    position.x += GrowDirection.x * (TargetSize - Size);
+    position.y += GrowDirection.y * (TargetSize - Size);
+  }
+  angle = 360.0f - Angle;
+  size = 1.2f * Size;
+}
+
 void ZAECrystal::Render() {
   const TVector2 position = Position;
   const float angle = Angle;
   const float size = Size;
-  Angle = 360.0f - Angle;
-  if (!Grown) {
-    // A sprout slides out of its parent as it grows.
-    Position.x += GrowDirection.x * (TargetSize - Size);
-    Position.y += GrowDirection.y * (TargetSize - Size);
-  }
-  Size = 1.2f * Size;
+  DrawnPlacement(Position, Angle, Size);
   ZAEntity::Render();
   Position = position;
   Angle = angle;

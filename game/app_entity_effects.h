@@ -52,6 +52,9 @@ public:
   void AddPoint(const TVector2& point);
   // Every element lives one second of game time; an empty trail removes itself.
   void Update() override;
+  // The elements grow older by dt seconds and the dead ones go; false once
+  // none is left. A joining machine ages the trail it draws itself.
+  bool Age(float dt);
   void Render() override;
 
   // Oldest first. Elements die oldest first, so the storage is reused as the

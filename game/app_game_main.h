@@ -109,6 +109,10 @@ public:
   ZAGHighScore* HighScores = nullptr;
   ZAGStepClock StepClock;
 
+  // Starts the looping background music once, when the settings want it; a
+  // joining machine, whose rules rest, calls it itself.
+  void MusicStep();
+
 private:
   void MatchStep();
   void ServeBall();
@@ -118,7 +122,6 @@ private:
   void HelpStep();
   void HighScoreStep();
   void NameEntryStep();
-  void MusicStep();
   // The menu screens' opening sound at 0.1 seconds; true once their 0.2-second
   // wait is over.
   bool ScreenOpened();

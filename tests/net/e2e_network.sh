@@ -137,6 +137,18 @@ end_match_same_score() {
   echo "$1: both sides ended on '$(last_score host)'"
 }
 
+# The joiner's own paddle answers a key on the frame the key goes down
+# (its prediction), whatever the delay to the host: a press once the paddle
+# is the joiner's, from the bottom of its travel upwards.
+answers_at_once() {
+  hold "$J" Up 0.5
+  wait_log join "^Network: own paddle answered a key after" 10
+  local answer
+  answer=$(tr -d '\r' <"$work/join/log.txt" | grep -a "^Network: own paddle answered" | tail -n 1)
+  [ "$answer" = "Network: own paddle answered a key after 0 frames" ] || fail "$1: $answer"
+  echo "$1: $answer"
+}
+
 stop_games() {
   kill "$host_pid" "$join_pid" 2>/dev/null || true
   wait "$host_pid" "$join_pid" 2>/dev/null || true
@@ -185,6 +197,7 @@ connect "$port" "$relay_port"
 hold "$J" Down 3
 paddle_at "through the relay, joiner's Down on the host's screen" "$H" bottom
 paddle_at "through the relay, joiner's own screen" "$J" bottom
+answers_at_once "through the relay"
 end_match_same_score "relay"
 stop_games
 echo "PASS"
