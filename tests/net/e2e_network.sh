@@ -138,15 +138,16 @@ end_match_same_score() {
 }
 
 # The joiner's own paddle answers a key on the frame the key goes down
-# (its prediction), whatever the delay to the host: a press once the paddle
-# is the joiner's, from the bottom of its travel upwards.
+# (its prediction), whatever the delay to the host. The joiner logs this for
+# presses made once the paddle is its own: pressed again if the first press
+# only made the joining player the human of side 2. Every answer counts.
 answers_at_once() {
-  hold "$J" Up 0.5
-  wait_log join "^Network: own paddle answered a key after" 10
-  local answer
-  answer=$(tr -d '\r' <"$work/join/log.txt" | grep -a "^Network: own paddle answered" | tail -n 1)
-  [ "$answer" = "Network: own paddle answered a key after 0 frames" ] || fail "$1: $answer"
-  echo "$1: $answer"
+  press_until "$J" Up join "^Network: own paddle answered a key after"
+  local answers
+  answers=$(tr -d '\r' <"$work/join/log.txt" | grep -a "^Network: own paddle answered" | sort | uniq -c)
+  [ "$(wc -l <<<"$answers")" = 1 ] && grep -q "answered a key after 0 frames$" <<<"$answers" ||
+    fail "$1: $answers"
+  echo "$1: $answers"
 }
 
 stop_games() {
