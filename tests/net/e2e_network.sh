@@ -181,6 +181,10 @@ press_until "$J" Escape join "^Network: You left the network game\$"
 wait_log host "^Network: Player 2 left the game; the computer plays the side\$"
 sleep 2
 kill -0 "$host_pid" 2>/dev/null || fail "the host ended when the joiner left"
+# The joiner that left stays up in its menu: it makes room on its display, so
+# that later keys go to the next joining game's window.
+kill "$join_pid" 2>/dev/null || true
+wait "$join_pid" 2>/dev/null || true
 # 3. The host goes away: the joiner returns to its menu with a message.
 start_game join "$J" -join "127.0.0.1:$port"
 wait_log join "^Network: Joined the game at 127.0.0.1:$port as player 2\$"
