@@ -15,8 +15,8 @@
 #include "app_ini.h"
 #include "app_main.h"
 #include "app_particle_main.h"
+#include "bench_headless.h"
 #include "math_random.h"
-#include "zok_file.h"
 #include "zok_main.h"
 #include "zok_timer.h"
 
@@ -37,18 +37,6 @@ double CpuSeconds() {
   timespec t{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-void StartGame() {
-  Engine = new ZOKEngine();
-  Engine->ShowErrorMessages = false;
-  Engine->FileSystem->SetProgramFolder(TOLVO_PROGRAM_DIR "/");
-  // Frames of 16 or 17 ms, 60 a second on average.
-  Engine->Timer->SetClock([] { return ClockMs; });
-  App = new ZOKApp(nullptr);
-  App->Startup();
-  App->Ini->PlayerTimeOutDuration = 1.0e6f;
-  App->Ini->BackgroundMusic = false;
 }
 
 void Frame(bool flowers) {
@@ -85,10 +73,10 @@ void RunMatch(const char* name, bool flowers, double seconds) {
 
 int main(int argc, char** argv) {
   const double seconds = argc > 1 ? std::atof(argv[1]) : 60.0;
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-  setenv("ALSOFT_DRIVERS", "null", 0);
-  setenv("TOLVO_ERROR_BOXES", "0", 0);
-  StartGame();
+  StartHeadlessGame();
+  // Frames of 16 or 17 ms, 60 a second on average.
+  Engine->Timer->SetClock([] { return ClockMs; });
+  App->Ini->BackgroundMusic = false;
   RunMatch("match", false, seconds);
   RunMatch("match with flowers", true, seconds);
   delete App;
