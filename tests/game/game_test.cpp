@@ -447,4 +447,53 @@ TEST_F(GameTest, AComputerMatchPlaysTheSameAtTenAndThreeHundredMillisecondFrames
               fast.MostPowerUps, fast.MostCrystals);
 }
 
+TEST_F(GameTest, ParticlesLookTheSameAtTenAndThreeHundredMillisecondFrames) {
+  // Particles move once per frame; sparks born late in a long frame move only
+  // for the rest of it, and their curl is followed exactly, so a frame of
+  // 300 ms leaves them where thirty frames of 10 ms do. Compared: the sparks
+  // younger than 1.9 seconds (at 2 seconds they die, where rounding decides),
+  // half a step away from any spark's age.
+  const float young = 1.9f + 0.5f * ZAGStepClock::StepSeconds;
+  struct TLook {
+    int32_t Count = 0;
+    double X = 0.0;
+    double Y = 0.0;
+    double Alpha = 0.0;
+  };
+  auto play = [this, young](int64_t frameMs) {
+    TearDown();
+    SetUp();
+    game->Start(true);
+    std::vector<TLook> looks;
+    for (int sample = 0; sample < 20; ++sample) {
+      for (int64_t i = 0; i < 300 / frameMs; ++i) Frame(frameMs);
+      TLook look;
+      for (int32_t i = 0; i < game->ParticleCount(); ++i) {
+        const ZAParticle* system = game->Particle(i);
+        for (int32_t k = 0; k < system->PartCount(); ++k) {
+          const ZAPPart* part = system->Part(k);
+          if (part->Age >= young) continue;
+          ++look.Count;
+          look.X += part->Position.x;
+          look.Y += part->Position.y;
+          look.Alpha += part->Alpha;
+        }
+      }
+      looks.push_back(look);
+    }
+    return looks;
+  };
+  const std::vector<TLook> fast = play(10);
+  const std::vector<TLook> slow = play(300);
+  EXPECT_GT(fast.back().Count, 300);
+  for (size_t i = 0; i < fast.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(fast[i].Count, slow[i].Count);
+    const double n = std::max(fast[i].Count, 1);
+    EXPECT_NEAR(fast[i].X / n, slow[i].X / n, 0.01);
+    EXPECT_NEAR(fast[i].Y / n, slow[i].Y / n, 0.01);
+    EXPECT_NEAR(fast[i].Alpha / n, slow[i].Alpha / n, 1e-4);
+  }
+}
+
 }  // namespace
