@@ -73,23 +73,20 @@ void ZAECrystal::Shatter() {
   }
 }
 
-void ZAECrystal::DrawnPlacement(TVector2& position, float& angle, float& size) const {
-  position = Position;
+void ZAECrystal::DrawnPlacement(TVector2& at, float& angle, float& size) const {
   if (!Grown) {
-    position.x += GrowDirection.x * (TargetSize - Size);
-    position.y += GrowDirection.y * (TargetSize - Size);
+    // A sprout slides out of its parent as it grows.
+    at.x += GrowDirection.x * (TargetSize - Size);
+    at.y += GrowDirection.y * (TargetSize - Size);
   }
-  angle = 360.0f - Angle;
+  angle = 360.0f - angle;
   size = 1.2f * Size;
 }
 
 void ZAECrystal::Render() {
-  const TVector2 position = Position;
-  const float angle = Angle;
-  const float size = Size;
-  DrawnPlacement(Position, Angle, Size);
-  ZAEntity::Render();
-  Position = position;
-  Angle = angle;
-  Size = size;
+  TVector2 at = DrawnPosition();
+  float angle = DrawnAngle();
+  float size = Size;
+  DrawnPlacement(at, angle, size);
+  DrawSquare(at, angle, size);
 }

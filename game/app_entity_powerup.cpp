@@ -117,7 +117,7 @@ void ZAEPowerUp::Apply() {
 
 void ZAEPowerUp::Render() {
   ZAEntity::Render();
-  RenderGlow(Position, Game->StateTime);
+  RenderGlow(DrawnPosition(), Game->StateTime);
 }
 
 void ZAEPowerUp::RenderGlow(const TVector2& position, float stateTime) {
