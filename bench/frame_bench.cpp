@@ -58,6 +58,7 @@ struct TShortcutName {
 constexpr TShortcutName ShortcutNames[] = {
     {"DecodedTextures", &TDrawShortcuts::DecodedTextures}, {"SkipInvisible", &TDrawShortcuts::SkipInvisible},
     {"TintByMask", &TDrawShortcuts::TintByMask},           {"ScissoredField", &TDrawShortcuts::ScissoredField},
+    {"OnePassBlur", &TDrawShortcuts::OnePassBlur},         {"OnePassEffects", &TDrawShortcuts::OnePassEffects},
 };
 
 // Turns off the shortcuts the list names; prints which are off.
