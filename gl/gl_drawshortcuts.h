@@ -21,6 +21,9 @@ struct TDrawShortcuts {
   // The active post-processing effects run as one program over one copy of
   // the frame.
   bool OnePassEffects = true;
+  // A texture sampled without mipmaps (render targets, the font) is uploaded
+  // without its mipmap chain; the chain is made if a mipmap filter is chosen.
+  bool MipmapsWhenSampled = true;
 
   void SetAll(bool on) { *this = on ? TDrawShortcuts{} : Off(); }
 
@@ -33,6 +36,7 @@ private:
     off.ScissoredField = false;
     off.OnePassBlur = false;
     off.OnePassEffects = false;
+    off.MipmapsWhenSampled = false;
     return off;
   }
 };
