@@ -91,6 +91,8 @@ void ZAGLSBlur::Init() {
   }
   Current = -1;
   Highest = -1;
+  // The program is made with the ring rather than at the first blurred frame.
+  if (GLMain->Shortcuts.OnePassBlur) CanSumLayers(frames - 1);
 }
 
 void ZAGLSBlur::Resize() {
