@@ -15,6 +15,7 @@ struct TShortcutName {
 inline constexpr TShortcutName ShortcutNames[] = {
     {"DecodedTextures", &TDrawShortcuts::DecodedTextures}, {"SkipInvisible", &TDrawShortcuts::SkipInvisible},
     {"TintByMask", &TDrawShortcuts::TintByMask},           {"ScissoredField", &TDrawShortcuts::ScissoredField},
+    {"MipmapsWhenSampled", &TDrawShortcuts::MipmapsWhenSampled},
 };
 
 // Turns off the shortcuts the list names; prints which are off.

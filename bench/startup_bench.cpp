@@ -47,6 +47,13 @@ double NowMs() {
   return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
+// Milliseconds of this process's CPU time, its threads included.
+double CpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
@@ -69,12 +76,14 @@ void RunGame(std::vector<std::string> arguments, double* moments) {
   if (moments != nullptr) moments[3] = NowMs();
 }
 
-// Child: one start-up, its moments printed as milliseconds since `started`.
+// Child: one start-up, its moments printed as milliseconds since `started`,
+// then the CPU milliseconds it took.
 int RunStartup(double started) {
   double moments[PhaseCount] = {NowMs(), 0, 0, 0};
   RunGame({"tolvo", "-frames", "1"}, moments);
+  const double cpu = CpuMs();
   for (double moment : moments) std::printf("%.3f ", moment - started);
-  std::printf("\n");
+  std::printf("%.3f\n", cpu);
   std::fflush(stdout);
   // The figures are out; the shutdown is not part of the start-up.
   _exit(0);
@@ -188,7 +197,7 @@ int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
   const int matchFrames = argc > 2 ? std::max(1, std::atoi(argv[2])) : 300;
 
-  std::vector<std::vector<double>> phases(PhaseCount);
+  std::vector<std::vector<double>> phases(PhaseCount + 1);
   for (int run = 0; run < runs; ++run) {
     char started[32];
     std::snprintf(started, sizeof started, "%.3f", NowMs());
@@ -208,8 +217,8 @@ int main(int argc, char** argv) {
     }
   }
   std::printf("start-up at 1024 x 768, %d runs, milliseconds from process start (median, fastest):\n", runs);
-  for (int i = 0; i < PhaseCount; ++i) {
-    std::printf("  %-20s %8.1f %8.1f\n", PhaseNames[i], Median(phases[i]),
+  for (int i = 0; i <= PhaseCount; ++i) {
+    std::printf("  %-20s %8.1f %8.1f\n", i < PhaseCount ? PhaseNames[i] : "CPU to first frame", Median(phases[i]),
                 *std::min_element(phases[i].begin(), phases[i].end()));
   }
   RunChild(argv[0], {"--match", std::to_string(matchFrames)}, true);

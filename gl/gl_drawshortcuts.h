@@ -15,6 +15,9 @@ struct TDrawShortcuts {
   // The board's background is drawn only inside the board's window; the
   // frame covers the rest.
   bool ScissoredField = true;
+  // A texture sampled without mipmaps (render targets, the font) is uploaded
+  // without its mipmap chain; the chain is made if a mipmap filter is chosen.
+  bool MipmapsWhenSampled = true;
 
   void SetAll(bool on) { *this = on ? TDrawShortcuts{} : Off(); }
 
@@ -25,6 +28,7 @@ private:
     off.SkipInvisible = false;
     off.TintByMask = false;
     off.ScissoredField = false;
+    off.MipmapsWhenSampled = false;
     return off;
   }
 };

@@ -16,7 +16,7 @@ struct EffectsTest : GameFixture {
   void Tick(int64_t ms = 100) {
     SetDelta(ms);
     game->UpdateEntities();
-    game->UpdateParticles();
+    game->UpdateParticles(static_cast<float>(ms) / 1000.0f);
   }
 };
 
@@ -112,19 +112,16 @@ TEST_F(EffectsTest, ParticleLifetimesAndMotion) {
   circling->SetLocalSpeed(0.0f, 70.0f);
   float farthest = 0.0f;
   for (int i = 0; i < 199; ++i) {
-    SetDelta(10);
-    system->UpdateParts();
+    system->UpdateParts(0.01f);
     farthest = std::max(farthest, std::hypot(circling->Position.x, circling->Position.y));
   }
   EXPECT_EQ(system->PartCount(), 2);  // 1.99 s
   for (int i = 0; i < 2; ++i) {
-    SetDelta(10);
-    system->UpdateParts();
+    system->UpdateParts(0.01f);
   }
   EXPECT_EQ(system->PartCount(), 1);  // the fading one died at 2 s
   for (int i = 0; i < 199; ++i) {
-    SetDelta(10);
-    system->UpdateParts();
+    system->UpdateParts(0.01f);
   }
   const float radius = 70.0f * 360.0f / (2.0f * 3.14159265f * 90.0f);
   EXPECT_NEAR(farthest, 2.0f * radius, 1.0f);
@@ -132,7 +129,7 @@ TEST_F(EffectsTest, ParticleLifetimesAndMotion) {
   EXPECT_NEAR(circling->Position.y, 0.0f, 1.0f);
   // A plain system stays when empty; only the effects remove themselves.
   circling->SetAlpha(0.0f);
-  system->UpdateParts();
+  system->UpdateParts(0.01f);
   EXPECT_EQ(system->PartCount(), 0);
   EXPECT_EQ(game->ParticleCount(), 1);
 }

@@ -1,4 +1,5 @@
 #include "app_entity_ball.h"
+#include "app_entity_effects.h"
 #include "app_entity_paddle.h"
 #include "app_entity_powerup.h"
 #include "app_particle_main.h"
@@ -7,6 +8,7 @@
 #include "game_fixture.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -32,6 +34,44 @@ TEST_F(GameTest, AMatchServesTowardsTheLeftAfterTwoSeconds) {
   EXPECT_FLOAT_EQ(ball->Speed, 400.0f);
   // The high-score file is made on the first start.
   EXPECT_FALSE(env.ReadFile("data/highscore.data").empty());
+}
+
+TEST_F(GameTest, TheBallIsDrawnMovingEvenlyWhileTheRulesMoveItInSteps) {
+  // Frames of 2 ms hold no step or one, frames of 10 ms two or three, frames
+  // of 33 ms eight or nine: the rules move the ball by uneven jumps, the
+  // drawn ball and the head of its trail by the same distance every frame.
+  for (const int64_t ms : {2, 10, 33}) {
+    SCOPED_TRACE(ms);
+    TearDown();
+    SetUp();
+    ini->BallSpeedUpIncrease = 0.0f;
+    game->Start(true);
+    Run(2.05f, 10);
+    ASSERT_EQ(CountKind(ZAEntity::KindBall), 1);
+    const auto* ball = static_cast<ZAEBall*>(game->Entity(2));
+    const float even = ball->Speed * static_cast<float>(ms) / 1000.0f;
+    float ruleX = ball->Position.x;
+    float drawnX = ball->DrawnPosition().x;
+    float leastJump = 1e9f;
+    float mostJump = 0.0f;
+    for (int64_t i = 0; i < 300 / ms; ++i) {
+      Frame(ms);
+      ASSERT_EQ(game->State, ZAGame::StatePlay);
+      EXPECT_NEAR(drawnX - ball->DrawnPosition().x, even, 2e-3f) << "frame " << i;
+      leastJump = std::min(leastJump, ruleX - ball->Position.x);
+      mostJump = std::max(mostJump, ruleX - ball->Position.x);
+      ruleX = ball->Position.x;
+      drawnX = ball->DrawnPosition().x;
+      ZAETElement head;
+      ASSERT_NE(ball->Trail, nullptr);
+      if (ball->Trail->DrawnHead(head)) {
+        EXPECT_NEAR(head.Point.x, drawnX, 1e-3f);
+        EXPECT_NEAR(head.Point.y, ball->DrawnPosition().y, 1e-3f);
+      }
+    }
+    const float step = ball->Speed * ZAGStepClock::StepSeconds;
+    EXPECT_NEAR(mostJump - leastJump, step, 1e-3f);
+  }
 }
 
 TEST_F(GameTest, WithoutAMatchTheGameOpensTheMenu) {
@@ -420,15 +460,10 @@ std::vector<float> RuleState(const ZAGame& game) {
     }
     if (entity->Kind == ZAEntity::KindPowerUp) add(static_cast<const ZAEPowerUp*>(entity)->PowerUpType);
   }
-  for (int32_t i = 0; i < game.ParticleCount(); ++i) {
-    const ZAParticle* system = game.Particle(i);
-    add(system->Kind);
-    add(system->PartCount());
-    for (int32_t k = 0; k < system->PartCount(); ++k) {
-      const ZAPPart* part = system->Part(k);
-      for (const float value : {part->Position.x, part->Position.y, part->Size, part->Alpha}) add(value);
-    }
-  }
+  // Particles are a picture that moves once per drawn frame, so they are not
+  // compared; the bursts that make them draw random numbers in the rules'
+  // steps, so the random sequence must stand at the same place.
+  state.push_back(std::bit_cast<float>(ZMRandom::Seed()));
   return state;
 }
 
