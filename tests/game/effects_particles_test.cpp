@@ -134,6 +134,24 @@ TEST_F(EffectsTest, ParticleLifetimesAndMotion) {
   EXPECT_EQ(game->ParticleCount(), 1);
 }
 
+TEST_F(EffectsTest, ASparkCurlsAlikeInShortAndLongFrames) {
+  // Particles move once per drawn frame: a curling spark must follow the
+  // same arc whether a frame is 10 ms or 250 ms long.
+  ZAParticle* system = game->CreateParticle(99);
+  ZAPPart* parts[2] = {system->AddPart({0, 0}, 1.0f, 30.0f), system->AddPart({0, 0}, 1.0f, 30.0f)};
+  for (ZAPPart* part : parts) {
+    part->SetMotion({0, 0}, {0, 0, 0}, 0.0f, 0.0f, -140.0f);
+    part->SetLocalSpeed(5.0f, 70.0f);
+  }
+  for (int frame = 0; frame < 16; ++frame) {
+    for (int i = 0; i < 25; ++i) parts[0]->Update(0.01f);
+    parts[1]->Update(0.25f);
+    EXPECT_NEAR(parts[1]->Position.x, parts[0]->Position.x, 0.01f) << frame;
+    EXPECT_NEAR(parts[1]->Position.y, parts[0]->Position.y, 0.01f) << frame;
+    EXPECT_NEAR(parts[1]->Angle, parts[0]->Angle, 0.01f) << frame;
+  }
+}
+
 TEST_F(EffectsTest, FlowersGrowFadeAndOutliveThePowerUp) {
   auto* flowers = static_cast<ZAPFlowers*>(game->CreateParticle(ZAParticle::KindFlowers));
   flowers->Burst({0, 0});

@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -36,41 +38,70 @@ TEST_F(GameTest, AMatchServesTowardsTheLeftAfterTwoSeconds) {
   EXPECT_FALSE(env.ReadFile("data/highscore.data").empty());
 }
 
-TEST_F(GameTest, TheBallIsDrawnMovingEvenlyWhileTheRulesMoveItInSteps) {
+// Frames of one length, each checked after it ran: the drawn coordinate must
+// advance by the same distance every frame; answers the least and the most
+// the rule coordinate moved in a frame.
+template <typename TRule, typename TDrawn, typename TCheck>
+std::pair<float, float> DrawnAdvancesEvenly(GameFixture& fixture, int64_t ms, int64_t frames, TRule rule,
+                                            TDrawn drawn, float even, TCheck check) {
+  float ruleAt = rule();
+  float drawnAt = drawn();
+  float least = 1e9f;
+  float most = 0.0f;
+  for (int64_t i = 0; i < frames; ++i) {
+    fixture.Frame(ms);
+    EXPECT_NEAR(drawn() - drawnAt, even, 2e-3f) << "frame " << i;
+    least = std::min(least, std::fabs(rule() - ruleAt));
+    most = std::max(most, std::fabs(rule() - ruleAt));
+    ruleAt = rule();
+    drawnAt = drawn();
+    check();
+  }
+  return {least, most};
+}
+
+TEST_F(GameTest, MovingThingsAreDrawnEvenlyWhileTheRulesMoveThemInSteps) {
   // Frames of 2 ms hold no step or one, frames of 10 ms two or three, frames
-  // of 33 ms eight or nine: the rules move the ball by uneven jumps, the
-  // drawn ball and the head of its trail by the same distance every frame.
+  // of 33 ms eight or nine: the rules move the paddle and the ball by uneven
+  // jumps, the drawn paddle, ball and head of the trail by the same distance
+  // every frame.
   for (const int64_t ms : {2, 10, 33}) {
     SCOPED_TRACE(ms);
     TearDown();
     SetUp();
     ini->BallSpeedUpIncrease = 0.0f;
     game->Start(true);
-    Run(2.05f, 10);
+    // A human joins on the left and holds Down during the serve.
+    Hold("Down", "Player1");
+    Frame(ms);
+    Hold("Down", "Player1");  // from now on held, no longer a new press
+    Run(0.05f, ms);
+    ASSERT_TRUE(game->PlayerOne->IsHuman());
+    const ZAEntity* paddle = game->Entity(0);
+    const auto [paddleLeast, paddleMost] = DrawnAdvancesEvenly(
+        *this, ms, 200 / ms, [paddle] { return paddle->Position.y; }, [paddle] { return paddle->DrawnPosition().y; },
+        ini->MaxPaddleSpeed * static_cast<float>(ms) / 1000.0f, [] {});
+    EXPECT_NEAR(paddleMost - paddleLeast, ini->MaxPaddleSpeed * ZAGStepClock::StepSeconds, 1e-3f);
+    Hold("Down", "Player1", false);
+
+    // Served; a ball born in the latest step is drawn where it is, so the
+    // blend starts with its second step.
+    while (game->State != ZAGame::StatePlay) Frame(ms);
+    Run(0.02f, ms);
     ASSERT_EQ(CountKind(ZAEntity::KindBall), 1);
     const auto* ball = static_cast<ZAEBall*>(game->Entity(2));
-    const float even = ball->Speed * static_cast<float>(ms) / 1000.0f;
-    float ruleX = ball->Position.x;
-    float drawnX = ball->DrawnPosition().x;
-    float leastJump = 1e9f;
-    float mostJump = 0.0f;
-    for (int64_t i = 0; i < 300 / ms; ++i) {
-      Frame(ms);
-      ASSERT_EQ(game->State, ZAGame::StatePlay);
-      EXPECT_NEAR(drawnX - ball->DrawnPosition().x, even, 2e-3f) << "frame " << i;
-      leastJump = std::min(leastJump, ruleX - ball->Position.x);
-      mostJump = std::max(mostJump, ruleX - ball->Position.x);
-      ruleX = ball->Position.x;
-      drawnX = ball->DrawnPosition().x;
-      ZAETElement head;
-      ASSERT_NE(ball->Trail, nullptr);
-      if (ball->Trail->DrawnHead(head)) {
-        EXPECT_NEAR(head.Point.x, drawnX, 1e-3f);
-        EXPECT_NEAR(head.Point.y, ball->DrawnPosition().y, 1e-3f);
-      }
-    }
-    const float step = ball->Speed * ZAGStepClock::StepSeconds;
-    EXPECT_NEAR(mostJump - leastJump, step, 1e-3f);
+    const auto [ballLeast, ballMost] = DrawnAdvancesEvenly(
+        *this, ms, 300 / ms, [ball] { return ball->Position.x; }, [ball] { return ball->DrawnPosition().x; },
+        -ball->Speed * static_cast<float>(ms) / 1000.0f, [this, ball] {
+          ASSERT_EQ(game->State, ZAGame::StatePlay);
+          ZAETElement head;
+          ASSERT_NE(ball->Trail, nullptr);
+          if (ball->Trail->DrawnHead(head)) {
+            EXPECT_NEAR(head.Point.x, ball->DrawnPosition().x, 1e-3f);
+            EXPECT_NEAR(head.Point.y, ball->DrawnPosition().y, 1e-3f);
+          }
+        });
+    EXPECT_NEAR(ballMost - ballLeast, ball->Speed * ZAGStepClock::StepSeconds, 1e-3f);
   }
 }
 
@@ -521,6 +552,55 @@ TEST_F(GameTest, AComputerMatchPlaysTheSameAtTenAndThreeHundredMillisecondFrames
   EXPECT_GT(fast.Hits, 3 * fast.Goals);
   std::printf("goals %d, returns %d, most power-ups %d, most crystals %d\n", fast.Goals, fast.Hits,
               fast.MostPowerUps, fast.MostCrystals);
+}
+
+TEST_F(GameTest, ParticlesLookTheSameAtTenAndThreeHundredMillisecondFrames) {
+  // Particles move once per frame; sparks born late in a long frame move only
+  // for the rest of it, and their curl is followed exactly, so a frame of
+  // 300 ms leaves them where thirty frames of 10 ms do. Compared: the sparks
+  // younger than 1.9 seconds (at 2 seconds they die, where rounding decides),
+  // half a step away from any spark's age.
+  const float young = 1.9f + 0.5f * ZAGStepClock::StepSeconds;
+  struct TLook {
+    int32_t Count = 0;
+    double X = 0.0;
+    double Y = 0.0;
+    double Alpha = 0.0;
+  };
+  auto play = [this, young](int64_t frameMs) {
+    TearDown();
+    SetUp();
+    game->Start(true);
+    std::vector<TLook> looks;
+    for (int sample = 0; sample < 20; ++sample) {
+      for (int64_t i = 0; i < 300 / frameMs; ++i) Frame(frameMs);
+      TLook look;
+      for (int32_t i = 0; i < game->ParticleCount(); ++i) {
+        const ZAParticle* system = game->Particle(i);
+        for (int32_t k = 0; k < system->PartCount(); ++k) {
+          const ZAPPart* part = system->Part(k);
+          if (part->Age >= young) continue;
+          ++look.Count;
+          look.X += part->Position.x;
+          look.Y += part->Position.y;
+          look.Alpha += part->Alpha;
+        }
+      }
+      looks.push_back(look);
+    }
+    return looks;
+  };
+  const std::vector<TLook> fast = play(10);
+  const std::vector<TLook> slow = play(300);
+  EXPECT_GT(fast.back().Count, 300);
+  for (size_t i = 0; i < fast.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(fast[i].Count, slow[i].Count);
+    const double n = std::max(fast[i].Count, 1);
+    EXPECT_NEAR(fast[i].X / n, slow[i].X / n, 0.01);
+    EXPECT_NEAR(fast[i].Y / n, slow[i].Y / n, 0.01);
+    EXPECT_NEAR(fast[i].Alpha / n, slow[i].Alpha / n, 1e-4);
+  }
 }
 
 }  // namespace
