@@ -5,22 +5,10 @@
 #include "app_game_player.h"
 #include "net_game.h"
 #include "net_session.h"
+#include "thread_allocations.h"
 
-#include <pthread.h>
-
-#include <atomic>
 #include <chrono>
 #include <thread>
-
-// Counts every heap allocation on the main thread while counting is on,
-// ENet's included: the sanitizer's allocator calls the hook for each.
-std::atomic<int64_t> Allocations{0};
-std::atomic<bool> Counting{false};
-pthread_t CountedThread;
-
-extern "C" void __sanitizer_malloc_hook(const volatile void*, size_t) {
-  if (Counting.load(std::memory_order_relaxed) && pthread_equal(pthread_self(), CountedThread)) ++Allocations;
-}
 
 namespace {
 
@@ -51,18 +39,13 @@ struct NetGameHost : GameFixture {
     const double now = Now() + later;
     if (holdServe && game->State == ZAGame::StateServe) game->StateTime = 0.0f;
     Engine->Timer->Update();
-    CountedThread = pthread_self();
-    Allocations = 0;
-    Counting = true;
+    ThreadAllocations::Start();
     net->BeforeRules(now);
-    Counting = false;
-    netAllocations += Allocations.load();
+    netAllocations += ThreadAllocations::Stop();
     game->Update();
-    Allocations = 0;
-    Counting = true;
+    ThreadAllocations::Start();
     net->AfterRules(now);
-    Counting = false;
-    netAllocations += Allocations.load();
+    netAllocations += ThreadAllocations::Stop();
     if (joinerServiced) {
       joiner->Service(now);
       TNetSnapshot snapshot;

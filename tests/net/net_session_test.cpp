@@ -1,26 +1,14 @@
 #include "net_session.h"
 #include "test_engine.h"
+#include "thread_allocations.h"
 
 #include <enet/enet.h>
 #include <gtest/gtest.h>
 
-#include <pthread.h>
-
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <initializer_list>
 #include <thread>
-
-// Counts every heap allocation on the main thread while counting is on,
-// ENet's own included: the sanitizer's allocator calls the hook for each.
-std::atomic<int64_t> Allocations{0};
-std::atomic<bool> Counting{false};
-pthread_t CountedThread;
-
-extern "C" void __sanitizer_malloc_hook(const volatile void*, size_t) {
-  if (Counting.load(std::memory_order_relaxed) && pthread_equal(pthread_self(), CountedThread)) ++Allocations;
-}
 
 namespace {
 
@@ -196,12 +184,9 @@ TEST_F(NetSession, SteadyPlayTakesNothingFromTheHeap) {
     }
   };
   Play(150);  // warms the pool up
-  CountedThread = pthread_self();
-  Allocations = 0;
-  Counting = true;
+  ThreadAllocations::Start();
   Play(300);
-  Counting = false;
-  EXPECT_EQ(Allocations.load(), 0);
+  EXPECT_EQ(ThreadAllocations::Stop(), 0);
   EXPECT_GT(shown.Sequence, 300u) << "the board kept arriving";
   EXPECT_EQ(joiner->DroppedTotal(), 0);
 }
