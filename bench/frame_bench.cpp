@@ -22,6 +22,7 @@
 #include "app_glscene_main.h"
 #include "app_ini.h"
 #include "app_main.h"
+#include "bench_shortcuts.h"
 #include "gl_2D.h"
 #include "gl_main.h"
 #include "gl_materialengine.h"
@@ -50,29 +51,6 @@
 namespace {
 
 constexpr int Rounds = 3;
-
-struct TShortcutName {
-  const char* Name;
-  bool TDrawShortcuts::*Flag;
-};
-constexpr TShortcutName ShortcutNames[] = {
-    {"DecodedTextures", &TDrawShortcuts::DecodedTextures}, {"SkipInvisible", &TDrawShortcuts::SkipInvisible},
-    {"TintByMask", &TDrawShortcuts::TintByMask},           {"ScissoredField", &TDrawShortcuts::ScissoredField},
-    {"CachedLayers", &TDrawShortcuts::CachedLayers},       {"PlainFieldSampling", &TDrawShortcuts::PlainFieldSampling},
-};
-
-// Turns off the shortcuts the list names; prints which are off.
-void TurnOffShortcuts(const char* list, TDrawShortcuts& shortcuts) {
-  if (list == nullptr || *list == 0) return;
-  const std::string names = std::string(",") + list + ",";
-  if (names == ",all,") shortcuts.SetAll(false);
-  std::printf("shortcuts off:");
-  for (const TShortcutName& s : ShortcutNames) {
-    if (names.find(std::string(",") + s.Name + ",") != std::string::npos) shortcuts.*s.Flag = false;
-    if (!(shortcuts.*s.Flag)) std::printf(" %s", s.Name);
-  }
-  std::printf("\n");
-}
 
 struct TState {
   const char* Name;

@@ -73,19 +73,20 @@ void ZAECrystal::Shatter() {
   }
 }
 
-void ZAECrystal::Render() {
-  const TVector2 position = Position;
-  const float angle = Angle;
-  const float size = Size;
-  Angle = 360.0f - Angle;
+void ZAECrystal::DrawnPlacement(TVector2& at, float& angle, float& size) const {
   if (!Grown) {
     // A sprout slides out of its parent as it grows.
-    Position.x += GrowDirection.x * (TargetSize - Size);
-    Position.y += GrowDirection.y * (TargetSize - Size);
+    at.x += GrowDirection.x * (TargetSize - Size);
+    at.y += GrowDirection.y * (TargetSize - Size);
   }
-  Size = 1.2f * Size;
-  ZAEntity::Render();
-  Position = position;
-  Angle = angle;
-  Size = size;
+  angle = 360.0f - angle;
+  size = 1.2f * Size;
+}
+
+void ZAECrystal::Render() {
+  TVector2 at = DrawnPosition();
+  float angle = DrawnAngle();
+  float size = Size;
+  DrawnPlacement(at, angle, size);
+  DrawSquare(at, angle, size);
 }

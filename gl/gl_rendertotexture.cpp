@@ -14,6 +14,8 @@ void GLRenderToTexture::CreateTarget(ZRTexture*& texture) {
   const int32_t height = GLTextureEngine::NextPowerOfTwo(context.Mode[3]);
   auto* target = new ZRTexture(this);
   target->SetCompression(0);
+  // Copies of the frame are drawn 1:1 with nearest sampling.
+  target->SetMipmaps(false);
   target->CreateEmptyRGBA(width, height, 0);
   target->SetWrap(true, true);
   target->SetFilter(0);

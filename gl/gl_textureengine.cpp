@@ -73,6 +73,7 @@ void GLTextureEngine::Init() {
     HasAutoMipmap = true;
   }
   AutoMipmapOn = HasAutoMipmap;
+  HasGenerateMipmap = epoxy_gl_version() >= 30 || HasExtension("GL_ARB_framebuffer_object");
   // Pixel rows of our pictures are packed without padding.
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   DefaultFilter = 3;
@@ -173,8 +174,21 @@ int32_t GLTextureEngine::InternalFormat(int32_t pixelType, int32_t compression) 
   }
 }
 
-void GLTextureEngine::UploadLevels(int32_t internalFormat, int32_t width, int32_t height, uint32_t format,
-                                   const void* data) {
+void GLTextureEngine::UploadLevels(const ZRTexture* texture, int32_t internalFormat, int32_t width, int32_t height,
+                                   uint32_t format, const void* data) {
+  GLint name = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &name);
+  const auto glName = static_cast<uint32_t>(name);
+  std::erase(FWithoutMipmaps, glName);
+  // Only uncompressed textures: a compressed one's chain is made from its
+  // texels before they are decoded, so it cannot be made later the same way.
+  const bool uncompressed = internalFormat == GL_RGBA || internalFormat == GL_RGB8 || internalFormat == GL_ALPHA ||
+                            internalFormat == GL_RGB;
+  if (!texture->Mipmaps && uncompressed && HasGenerateMipmap && GLMain->Shortcuts.MipmapsWhenSampled) {
+    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, format, GL_UNSIGNED_BYTE, data);
+    FWithoutMipmaps.push_back(glName);
+    return;
+  }
   if (HasAutoMipmap && AutoMipmapOn) {
     glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP_SGIS, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, format, GL_UNSIGNED_BYTE, data);
@@ -183,6 +197,12 @@ void GLTextureEngine::UploadLevels(int32_t internalFormat, int32_t width, int32_
     gluBuild2DMipmaps(GL_TEXTURE_2D, internalFormat, width, height, format, GL_UNSIGNED_BYTE, data);
   }
   if (GLMain->SoftwareRenderer && GLMain->Shortcuts.DecodedTextures) KeepDecoded(internalFormat);
+}
+
+void GLTextureEngine::SetUploadFilter(const ZRTexture* texture) {
+  const bool withoutMipmaps = std::find(FWithoutMipmaps.begin(), FWithoutMipmaps.end(), texture->GLId) !=
+                              FWithoutMipmaps.end();
+  SetFilter(texture->GLId, withoutMipmaps ? std::min(DefaultFilter, 1) : DefaultFilter);
 }
 
 void GLTextureEngine::KeepDecoded(int32_t internalFormat) {
@@ -250,7 +270,7 @@ void GLTextureEngine::LoadTextureFile(const std::string& path, ZRTexture* textur
     ZRImage::ReverseRows(pixels, static_cast<size_t>(width) * 3, height);
     glGenTextures(1, &texture->GLId);
     glBindTexture(GL_TEXTURE_2D, texture->GLId);
-    UploadLevels(internalFormat, width, height, GL_BGR, pixels.data());
+    UploadLevels(texture, internalFormat, width, height, GL_BGR, pixels.data());
   } else {
     auto* image = new ZRImage(name, this);
     if (image->Loaded) {
@@ -266,7 +286,7 @@ void GLTextureEngine::LoadTextureFile(const std::string& path, ZRTexture* textur
     delete image;
   }
   QuerySize(texture->GLId, texture->Width, texture->Height);
-  SetFilter(texture->GLId, DefaultFilter);
+  SetUploadFilter(texture);
 }
 
 void GLTextureEngine::UploadBitmap(ZRImage* bitmap, ZRTexture* texture) {
@@ -298,9 +318,9 @@ void GLTextureEngine::UploadBitmap(ZRImage* bitmap, ZRTexture* texture) {
   glBindTexture(GL_TEXTURE_2D, texture->GLId);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-  UploadLevels(internalFormat, width, height, GL_BGR, rows->data());
+  UploadLevels(texture, internalFormat, width, height, GL_BGR, rows->data());
   delete padded;
-  SetFilter(texture->GLId, DefaultFilter);
+  SetUploadFilter(texture);
 }
 
 void GLTextureEngine::UploadRaw(const std::vector<uint8_t>& pixels, ZRTexture* texture, int32_t pixelType,
@@ -324,8 +344,8 @@ void GLTextureEngine::UploadRaw(const std::vector<uint8_t>& pixels, ZRTexture* t
   const int32_t internalFormat = InternalFormat(pixelType, texture->Compression);
   glGenTextures(1, &texture->GLId);
   glBindTexture(GL_TEXTURE_2D, texture->GLId);
-  UploadLevels(internalFormat, width, height, format, pixels.empty() ? nullptr : pixels.data());
-  SetFilter(texture->GLId, DefaultFilter);
+  UploadLevels(texture, internalFormat, width, height, format, pixels.empty() ? nullptr : pixels.data());
+  SetUploadFilter(texture);
 }
 
 void GLTextureEngine::SetFilter(uint32_t glName, int32_t mode) {
@@ -334,6 +354,11 @@ void GLTextureEngine::SetFilter(uint32_t glName, int32_t mode) {
                                       {GL_LINEAR, GL_LINEAR},
                                       {GL_LINEAR, GL_LINEAR_MIPMAP_NEAREST},
                                       {GL_LINEAR, GL_LINEAR_MIPMAP_LINEAR}};
+  const auto withoutMipmaps = std::find(FWithoutMipmaps.begin(), FWithoutMipmaps.end(), glName);
+  if (mode >= 2 && mode <= 3 && withoutMipmaps != FWithoutMipmaps.end()) {
+    glGenerateMipmap(GL_TEXTURE_2D);
+    FWithoutMipmaps.erase(withoutMipmaps);
+  }
   if (mode >= 0 && mode <= 3) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filters[mode][0]);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filters[mode][1]);
@@ -351,6 +376,7 @@ void GLTextureEngine::SetWrap(ZRTexture* texture, bool clampS, bool clampT) {
 }
 
 void GLTextureEngine::DeleteGLTexture(uint32_t glName) {
+  std::erase(FWithoutMipmaps, glName);
   if (glIsTexture(glName)) glDeleteTextures(1, &glName);
 }
 

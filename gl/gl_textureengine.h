@@ -47,6 +47,8 @@ public:
   void UploadBitmap(ZRImage* bitmap, ZRTexture* texture);
   void UploadRaw(const std::vector<uint8_t>& pixels, ZRTexture* texture, int32_t pixelType, int32_t height,
                  int32_t width);
+  // Filter modes 0 nearest, 1 linear, 2 and 3 with mipmaps; a texture
+  // uploaded without its mipmap chain gets it when a mode with mipmaps is set.
   void SetFilter(uint32_t glName, int32_t mode);
   void SetWrap(ZRTexture* texture, bool clampS, bool clampT);
   void DeleteGLTexture(uint32_t glName);
@@ -83,6 +85,8 @@ public:
   float AnisotropyDegree = 0;
   bool HasAutoMipmap = false;
   bool AutoMipmapOn = false;
+  // glGenerateMipmap exists: a mipmap chain can be made after the upload.
+  bool HasGenerateMipmap = false;
   int32_t DefaultFilter = 0;
   ZRTexture* SphereEnvironment = nullptr;
   ZRTexture* CubeEnvironment = nullptr;
@@ -98,6 +102,12 @@ protected:
 
 private:
   void SelectUnit(int32_t unit);
-  // Level 0 and the mipmap chain of the bound texture.
-  void UploadLevels(int32_t internalFormat, int32_t width, int32_t height, uint32_t format, const void* data);
+  // Level 0 and the mipmap chain of the bound texture; a texture sampled
+  // without mipmaps gets level 0 alone (see TDrawShortcuts::MipmapsWhenSampled).
+  void UploadLevels(const ZRTexture* texture, int32_t internalFormat, int32_t width, int32_t height,
+                    uint32_t format, const void* data);
+  // The default filter, without mipmaps for a texture uploaded without them.
+  void SetUploadFilter(const ZRTexture* texture);
+  // GL names of textures uploaded without their mipmap chain.
+  std::vector<uint32_t> FWithoutMipmaps;
 };

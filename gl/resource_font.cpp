@@ -43,6 +43,7 @@ void ZRFont::Load(const std::string& fileName) {
   Texture = new ZRTexture(this);
   // Glyph edges must stay exact: never compressed.
   Texture->SetCompression(0);
+  Texture->SetMipmaps(Filter >= 2);
   Texture->Load(fileName);
   SetFilter(Filter);
   ZOKFileSystem* files = Engine->FileSystem;

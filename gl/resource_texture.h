@@ -25,6 +25,9 @@ public:
   // takes effect at the next upload.
   void SetCompression(int32_t mode) { Compression = mode; }
   void SetEnvironment(int32_t texGen, int32_t source);
+  // False for a texture sampled without mipmaps (render targets, fonts); takes
+  // effect at the next upload.
+  void SetMipmaps(bool on) { Mipmaps = on; }
 
   uint32_t GLId = 0;
   uint32_t BindId = 0;
@@ -32,6 +35,7 @@ public:
   int32_t Height = 0;
   int32_t PixelType = 0;
   int32_t Compression = -1;
+  bool Mipmaps = true;
   int32_t TexGen = 0;
   int32_t EnvSource = 0;
   bool ClampS = false;

@@ -1,4 +1,5 @@
 #include "app_entity_ball.h"
+#include "app_entity_effects.h"
 #include "app_entity_paddle.h"
 #include "app_entity_powerup.h"
 #include "app_particle_main.h"
@@ -7,7 +8,10 @@
 #include "game_fixture.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -32,6 +36,73 @@ TEST_F(GameTest, AMatchServesTowardsTheLeftAfterTwoSeconds) {
   EXPECT_FLOAT_EQ(ball->Speed, 400.0f);
   // The high-score file is made on the first start.
   EXPECT_FALSE(env.ReadFile("data/highscore.data").empty());
+}
+
+// Frames of one length, each checked after it ran: the drawn coordinate must
+// advance by the same distance every frame; answers the least and the most
+// the rule coordinate moved in a frame.
+template <typename TRule, typename TDrawn, typename TCheck>
+std::pair<float, float> DrawnAdvancesEvenly(GameFixture& fixture, int64_t ms, int64_t frames, TRule rule,
+                                            TDrawn drawn, float even, TCheck check) {
+  float ruleAt = rule();
+  float drawnAt = drawn();
+  float least = 1e9f;
+  float most = 0.0f;
+  for (int64_t i = 0; i < frames; ++i) {
+    fixture.Frame(ms);
+    EXPECT_NEAR(drawn() - drawnAt, even, 2e-3f) << "frame " << i;
+    least = std::min(least, std::fabs(rule() - ruleAt));
+    most = std::max(most, std::fabs(rule() - ruleAt));
+    ruleAt = rule();
+    drawnAt = drawn();
+    check();
+  }
+  return {least, most};
+}
+
+TEST_F(GameTest, MovingThingsAreDrawnEvenlyWhileTheRulesMoveThemInSteps) {
+  // Frames of 2 ms hold no step or one, frames of 10 ms two or three, frames
+  // of 33 ms eight or nine: the rules move the paddle and the ball by uneven
+  // jumps, the drawn paddle, ball and head of the trail by the same distance
+  // every frame.
+  for (const int64_t ms : {2, 10, 33}) {
+    SCOPED_TRACE(ms);
+    TearDown();
+    SetUp();
+    ini->BallSpeedUpIncrease = 0.0f;
+    game->Start(true);
+    // A human joins on the left and holds Down during the serve.
+    Hold("Down", "Player1");
+    Frame(ms);
+    Hold("Down", "Player1");  // from now on held, no longer a new press
+    Run(0.05f, ms);
+    ASSERT_TRUE(game->PlayerOne->IsHuman());
+    const ZAEntity* paddle = game->Entity(0);
+    const auto [paddleLeast, paddleMost] = DrawnAdvancesEvenly(
+        *this, ms, 200 / ms, [paddle] { return paddle->Position.y; }, [paddle] { return paddle->DrawnPosition().y; },
+        ini->MaxPaddleSpeed * static_cast<float>(ms) / 1000.0f, [] {});
+    EXPECT_NEAR(paddleMost - paddleLeast, ini->MaxPaddleSpeed * ZAGStepClock::StepSeconds, 1e-3f);
+    Hold("Down", "Player1", false);
+
+    // Served; a ball born in the latest step is drawn where it is, so the
+    // blend starts with its second step.
+    while (game->State != ZAGame::StatePlay) Frame(ms);
+    Run(0.02f, ms);
+    ASSERT_EQ(CountKind(ZAEntity::KindBall), 1);
+    const auto* ball = static_cast<ZAEBall*>(game->Entity(2));
+    const auto [ballLeast, ballMost] = DrawnAdvancesEvenly(
+        *this, ms, 300 / ms, [ball] { return ball->Position.x; }, [ball] { return ball->DrawnPosition().x; },
+        -ball->Speed * static_cast<float>(ms) / 1000.0f, [this, ball] {
+          ASSERT_EQ(game->State, ZAGame::StatePlay);
+          ZAETElement head;
+          ASSERT_NE(ball->Trail, nullptr);
+          if (ball->Trail->DrawnHead(head)) {
+            EXPECT_NEAR(head.Point.x, ball->DrawnPosition().x, 1e-3f);
+            EXPECT_NEAR(head.Point.y, ball->DrawnPosition().y, 1e-3f);
+          }
+        });
+    EXPECT_NEAR(ballMost - ballLeast, ball->Speed * ZAGStepClock::StepSeconds, 1e-3f);
+  }
 }
 
 TEST_F(GameTest, WithoutAMatchTheGameOpensTheMenu) {
@@ -179,7 +250,7 @@ TEST_F(GameTest, MenuNavigationWithAndWithoutQuit) {
     EXPECT_EQ(game->MenuSelection, 0);
     Run(0.2f);
     for (int i = 0; i < 5; ++i) Tap("Down", i % 2 ? "Player1" : "Menu");
-    EXPECT_EQ(game->MenuSelection, canQuit ? 3 : 2);
+    EXPECT_EQ(game->MenuSelection, canQuit ? ZAGame::MenuQuit : ZAGame::MenuHelp);
     Tap("Quit");
     EXPECT_EQ(app->QuitRequested, canQuit);
     app->QuitRequested = false;
@@ -187,6 +258,7 @@ TEST_F(GameTest, MenuNavigationWithAndWithoutQuit) {
     EXPECT_EQ(game->MenuSelection, 0);
   }
   // Accept on each entry.
+  Tap("Down");
   Tap("Down");
   Tap("Accept");
   EXPECT_EQ(game->State, ZAGame::StateHighScore);
@@ -205,6 +277,112 @@ TEST_F(GameTest, MenuNavigationWithAndWithoutQuit) {
   game->MenuSelection = 0;
   Tap("Accept");
   EXPECT_EQ(game->State, ZAGame::StateServe);
+}
+
+// The network page: reached from the main menu, left with Escape or "Back";
+// its entries ask the application to host or open the address page.
+TEST_F(GameTest, TheNetworkPageHostsJoinsAndGoesBack) {
+  game->Start(false);
+  Run(0.2f);
+  Tap("Down");
+  Tap("Accept");
+  EXPECT_EQ(game->State, ZAGame::StateMenu);
+  EXPECT_EQ(game->MenuPage, ZAGame::PageNetwork);
+  EXPECT_EQ(game->MenuSelection, ZAGame::NetworkHost);
+  Tap("Accept");  // the page opens like a screen: keys wait 0.2 seconds
+  EXPECT_EQ(game->NetworkRequest, ZAGame::TNetworkRequest::None);
+
+  // Escape goes back with the marker on "Network Game", even where Escape
+  // on the main menu quits.
+  ini->CanQuit = true;
+  Run(0.2f);
+  Tap("Quit");
+  EXPECT_EQ(game->MenuPage, ZAGame::PageMain);
+  EXPECT_EQ(game->MenuSelection, ZAGame::MenuNetworkGame);
+  EXPECT_FALSE(app->QuitRequested);
+
+  struct Case {
+    int32_t Downs;
+    int32_t Page;  // after Accept
+    ZAGame::TNetworkRequest Request;
+  };
+  const Case cases[] = {
+      {0, ZAGame::PageNetwork, ZAGame::TNetworkRequest::Host},
+      {1, ZAGame::PageAddress, ZAGame::TNetworkRequest::None},
+      {2, ZAGame::PageMain, ZAGame::TNetworkRequest::None},
+      {5, ZAGame::PageMain, ZAGame::TNetworkRequest::None},  // the marker stops at "Back"
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Downs);
+    game->SetState(ZAGame::StateMenu);
+    game->OpenMenuPage(ZAGame::PageNetwork, ZAGame::NetworkHost);
+    game->NetworkRequest = ZAGame::TNetworkRequest::None;
+    Run(0.2f);
+    for (int32_t i = 0; i < c.Downs; ++i) Tap("Down", "Player2");
+    Tap("Accept");
+    EXPECT_EQ(game->State, ZAGame::StateMenu);
+    EXPECT_EQ(game->MenuPage, c.Page);
+    EXPECT_EQ(game->NetworkRequest, c.Request);
+  }
+
+  // Any other way into the menu opens the main page: after a match with the
+  // marker where the match put it, after a join with it on "Network Game".
+  game->OpenMenuPage(ZAGame::PageNetwork, ZAGame::NetworkHost);
+  game->NewMatch();
+  game->MenuSelection = ZAGame::MenuQuit;
+  game->EndMatch();
+  EXPECT_EQ(game->MenuPage, ZAGame::PageMain);
+  EXPECT_EQ(game->MenuSelection, ZAGame::MenuQuit);
+  game->OpenMenuPage(ZAGame::PageAddress, ZAGame::NetworkJoin);
+  game->SetState(ZAGame::StateMenu);
+  EXPECT_EQ(game->MenuPage, ZAGame::PageMain);
+  EXPECT_EQ(game->MenuSelection, ZAGame::MenuNetworkGame);
+}
+
+// The address is typed like a name: the last address joined to start with,
+// Backspace, a length limit, Enter joins, Escape goes back. Only characters of
+// a host name, an IPv4 address and a port count; the players' keys do not
+// move anything while the page is open.
+TEST_F(GameTest, TheJoinPageTakesATypedAddress) {
+  struct Case {
+    const char* LastAddress;
+    const char* Typed;  // \b Backspace
+    const char* Shown;
+  };
+  const Case cases[] = {
+      {"", "10.0.0.7", "10.0.0.7"},
+      {"gamebox.local:5000", "\b\b\b\b1", "gamebox.local:1"},
+      {"bad name!\n", "", "badname"},
+      {"", "host name;[x]/", "hostnamex"},
+      {"", "\b\b", ""},
+      {"", "abcdefghij.abcdefghij.abcdefghij.abcdefghij", "abcdefghij.abcdefghij.abcdefghij"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Typed);
+    ini->LastAddress = c.LastAddress;
+    game->Start(false);
+    game->OpenMenuPage(ZAGame::PageNetwork, ZAGame::NetworkJoin);
+    Run(0.2f);
+    Tap("Accept");
+    ASSERT_EQ(game->MenuPage, ZAGame::PageAddress);
+    Run(0.2f);
+    for (const char* key = c.Typed; *key != '\0'; ++key) game->KeyPress(*key == '\b' ? 8 : *key);
+    EXPECT_EQ(game->EntryAddress, c.Shown);
+    for (const char* key : {"Up", "Down"}) Tap(key, "Player1");
+    Tap("Accept");
+    Tap("Quit");
+    EXPECT_EQ(game->MenuPage, ZAGame::PageAddress);
+    EXPECT_EQ(game->NetworkRequest, ZAGame::TNetworkRequest::None);
+    game->KeyPress(13);
+    EXPECT_EQ(game->NetworkRequest, c.Shown[0] != '\0' ? ZAGame::TNetworkRequest::Join
+                                                        : ZAGame::TNetworkRequest::None);
+    game->NetworkRequest = ZAGame::TNetworkRequest::None;
+  }
+  game->KeyPress(27);
+  EXPECT_EQ(game->MenuPage, ZAGame::PageNetwork);
+  EXPECT_EQ(game->MenuSelection, ZAGame::NetworkJoin);
+  // No high-score name is typed on the way.
+  EXPECT_EQ(game->EntryName, "");
 }
 
 TEST_F(GameTest, AJoystickMovesTheMenuOnceEveryThreeTenths) {
@@ -227,7 +405,7 @@ TEST_F(GameTest, AJoystickMovesTheMenuOnceEveryThreeTenths) {
   stick->State.Y = 32767;
   stick->State.Buttons[0] = 0x80;
   Frame(20);
-  EXPECT_EQ(game->State, ZAGame::StateHighScore);
+  EXPECT_EQ(game->MenuPage, ZAGame::PageNetwork);
 }
 
 TEST_F(GameTest, MatchKeysPauseHelpAndQuit) {
@@ -250,7 +428,7 @@ TEST_F(GameTest, MatchKeysPauseHelpAndQuit) {
   // Quitting a computer match goes straight to the menu, highlighting "Quit".
   Tap("Quit");
   EXPECT_EQ(game->State, ZAGame::StateMenu);
-  EXPECT_EQ(game->MenuSelection, 3);
+  EXPECT_EQ(game->MenuSelection, ZAGame::MenuQuit);
   EXPECT_FALSE(app->QuitRequested);
 
   ini->CanQuit = false;
@@ -313,15 +491,10 @@ std::vector<float> RuleState(const ZAGame& game) {
     }
     if (entity->Kind == ZAEntity::KindPowerUp) add(static_cast<const ZAEPowerUp*>(entity)->PowerUpType);
   }
-  for (int32_t i = 0; i < game.ParticleCount(); ++i) {
-    const ZAParticle* system = game.Particle(i);
-    add(system->Kind);
-    add(system->PartCount());
-    for (int32_t k = 0; k < system->PartCount(); ++k) {
-      const ZAPPart* part = system->Part(k);
-      for (const float value : {part->Position.x, part->Position.y, part->Size, part->Alpha}) add(value);
-    }
-  }
+  // Particles are a picture that moves once per drawn frame, so they are not
+  // compared; the bursts that make them draw random numbers in the rules'
+  // steps, so the random sequence must stand at the same place.
+  state.push_back(std::bit_cast<float>(ZMRandom::Seed()));
   return state;
 }
 
@@ -379,6 +552,55 @@ TEST_F(GameTest, AComputerMatchPlaysTheSameAtTenAndThreeHundredMillisecondFrames
   EXPECT_GT(fast.Hits, 3 * fast.Goals);
   std::printf("goals %d, returns %d, most power-ups %d, most crystals %d\n", fast.Goals, fast.Hits,
               fast.MostPowerUps, fast.MostCrystals);
+}
+
+TEST_F(GameTest, ParticlesLookTheSameAtTenAndThreeHundredMillisecondFrames) {
+  // Particles move once per frame; sparks born late in a long frame move only
+  // for the rest of it, and their curl is followed exactly, so a frame of
+  // 300 ms leaves them where thirty frames of 10 ms do. Compared: the sparks
+  // younger than 1.9 seconds (at 2 seconds they die, where rounding decides),
+  // half a step away from any spark's age.
+  const float young = 1.9f + 0.5f * ZAGStepClock::StepSeconds;
+  struct TLook {
+    int32_t Count = 0;
+    double X = 0.0;
+    double Y = 0.0;
+    double Alpha = 0.0;
+  };
+  auto play = [this, young](int64_t frameMs) {
+    TearDown();
+    SetUp();
+    game->Start(true);
+    std::vector<TLook> looks;
+    for (int sample = 0; sample < 20; ++sample) {
+      for (int64_t i = 0; i < 300 / frameMs; ++i) Frame(frameMs);
+      TLook look;
+      for (int32_t i = 0; i < game->ParticleCount(); ++i) {
+        const ZAParticle* system = game->Particle(i);
+        for (int32_t k = 0; k < system->PartCount(); ++k) {
+          const ZAPPart* part = system->Part(k);
+          if (part->Age >= young) continue;
+          ++look.Count;
+          look.X += part->Position.x;
+          look.Y += part->Position.y;
+          look.Alpha += part->Alpha;
+        }
+      }
+      looks.push_back(look);
+    }
+    return looks;
+  };
+  const std::vector<TLook> fast = play(10);
+  const std::vector<TLook> slow = play(300);
+  EXPECT_GT(fast.back().Count, 300);
+  for (size_t i = 0; i < fast.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(fast[i].Count, slow[i].Count);
+    const double n = std::max(fast[i].Count, 1);
+    EXPECT_NEAR(fast[i].X / n, slow[i].X / n, 0.01);
+    EXPECT_NEAR(fast[i].Y / n, slow[i].Y / n, 0.01);
+    EXPECT_NEAR(fast[i].Alpha / n, slow[i].Alpha / n, 1e-4);
+  }
 }
 
 }  // namespace

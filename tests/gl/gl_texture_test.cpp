@@ -78,6 +78,59 @@ TEST_F(GLFixture, TexturesLoadFromFilesAndPadBitmaps) {
   EXPECT_EQ(Env.LogLines().size(), before);
 }
 
+// Width of one mipmap level of a texture; 0 when the level is not there.
+int32_t LevelWidth(const ZRTexture* texture, int32_t level) {
+  glBindTexture(GL_TEXTURE_2D, texture->GLId);
+  GLint width = 0;
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &width);
+  return width;
+}
+
+TEST_F(GLFixture, TexturesSampledWithoutMipmapsGetTheirChainOnlyWhenAsked) {
+  std::vector<uint8_t> pixels(8 * 8 * 4);
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * 37);
+  Env.WriteFile("textures/cells.tga", PictureFiles::TGA(2, 32, 8, 8, pixels));
+  GLTextureEngine* engine = Device->TextureEngine;
+  struct Case {
+    bool Shortcut;
+    int32_t Compression;
+    bool ChainAtUpload;
+  };
+  // A compressed texture keeps its chain: it is made before its texels are decoded.
+  const Case cases[] = {{true, 0, false}, {false, 0, true}, {true, -1, true}};
+  for (const Case& c : cases) {
+    Device->Shortcuts.MipmapsWhenSampled = c.Shortcut;
+    auto* reference = new ZRTexture("textures\\cells", nullptr);
+    auto* texture = new ZRTexture(nullptr);
+    texture->SetCompression(c.Compression);
+    reference->SetCompression(c.Compression);
+    reference->Load("textures\\cells");
+    texture->SetMipmaps(false);
+    texture->Load("textures\\cells");
+    EXPECT_EQ(LevelWidth(texture, 1) == 4, c.ChainAtUpload) << c.Shortcut << " " << c.Compression;
+    // Sampled as loaded, it is complete: no mipmap filter without a chain.
+    GLint filter = 0;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &filter);
+    EXPECT_EQ(filter == GL_LINEAR_MIPMAP_LINEAR, c.ChainAtUpload);
+
+    // Asked for mipmaps, it gets the chain the reference got at its upload.
+    engine->SetFilter(texture->GLId, 3);
+    std::vector<std::vector<uint8_t>> levels[2];
+    for (int i = 0; i < 2; ++i) {
+      for (int32_t level = 1; level <= 3; ++level) {
+        std::vector<uint8_t> texels(static_cast<size_t>(64 >> (2 * level)) * 4);
+        glBindTexture(GL_TEXTURE_2D, (i == 0 ? reference : texture)->GLId);
+        glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+        levels[i].push_back(texels);
+      }
+    }
+    EXPECT_EQ(levels[0], levels[1]) << c.Shortcut << " " << c.Compression;
+    delete reference;
+    delete texture;
+  }
+  Device->Shortcuts.MipmapsWhenSampled = true;
+}
+
 TEST_F(GLFixture, BindCacheAndAlphaTest) {
   GLTextureEngine* engine = Device->TextureEngine;
   auto* rgba = new ZRTexture(nullptr);

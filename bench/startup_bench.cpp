@@ -1,0 +1,226 @@
+// Start-up and memory benchmark: the game started as a player starts it
+// (the shipped settings: a 1024 x 768 window), in a fresh process per run.
+// Run it on a display (Xvfb will do):
+//
+//   tolvo_startup_bench [runs] [match frames]
+//
+// Start-up: each run is a new process, timed from just before it is started
+// to the end of its first drawn frame (after the swap), with the moments
+// between: program entry, window and engine made, the game's start-up done.
+// The figures are medians (and the fastest run) over the runs.
+//
+// Memory: one more process starts a match at once ("-action"), plays the
+// given number of frames and reports its resident memory, split by mapping
+// (the heap, anonymous memory, the GL driver's libraries, other libraries),
+// and the heap in use as the C library counts it.
+//
+// TOLVO_BENCH_LONG_WAY turns drawing shortcuts off, as in the frame benchmark.
+
+#include "app_main.h"
+#include "bench_shortcuts.h"
+#include "gl_main.h"
+#include "main.h"
+#include "zok_file.h"
+#include "zok_main.h"
+
+#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Milliseconds on the system-wide monotonic clock, comparable between processes.
+double NowMs() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// Milliseconds of this process's CPU time, its threads included.
+double CpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+constexpr const char* PhaseNames[] = {"program entry", "window and engine", "game start-up", "first frame"};
+constexpr int PhaseCount = 4;
+
+// The game's window, start-up and main loop as the program entry runs them,
+// on the build's program folder; the arguments end the loop ("-frames").
+void RunGame(std::vector<std::string> arguments, double* moments) {
+  auto* form = new TFormMain(std::move(arguments));
+  FormMain = form;
+  Engine->FileSystem->SetProgramFolder(TOLVO_PROGRAM_DIR "/");
+  TurnOffShortcuts(std::getenv("TOLVO_BENCH_LONG_WAY"), App->GL->Shortcuts);
+  if (moments != nullptr) moments[1] = NowMs();
+  form->StartUpTimerTimer();
+  if (moments != nullptr) moments[2] = NowMs();
+  App->Run();
+  if (moments != nullptr) moments[3] = NowMs();
+}
+
+// Child: one start-up, its moments printed as milliseconds since `started`,
+// then the CPU milliseconds it took.
+int RunStartup(double started) {
+  double moments[PhaseCount] = {NowMs(), 0, 0, 0};
+  RunGame({"tolvo", "-frames", "1"}, moments);
+  const double cpu = CpuMs();
+  for (double moment : moments) std::printf("%.3f ", moment - started);
+  std::printf("%.3f\n", cpu);
+  std::fflush(stdout);
+  // The figures are out; the shutdown is not part of the start-up.
+  _exit(0);
+}
+
+struct TResident {
+  long Kilobytes = 0;
+  // Written by this process (relocated library data, heap): not shared with others.
+  long DirtyKilobytes = 0;
+};
+
+// Resident kilobytes of each mapping class in /proc/self/smaps.
+std::map<std::string, TResident> ResidentByMapping() {
+  std::map<std::string, TResident> kilobytes;
+  std::ifstream smaps("/proc/self/smaps");
+  std::string line;
+  std::string group;
+  while (std::getline(smaps, line)) {
+    if (line.empty()) continue;
+    const bool header = line.find('-') < line.find(' ') && std::isxdigit(static_cast<unsigned char>(line[0])) != 0;
+    if (header) {
+      std::istringstream fields(line);
+      std::string range, perms, offset, device, inode, path;
+      fields >> range >> perms >> offset >> device >> inode;
+      std::getline(fields >> std::ws, path);
+      if (path.empty()) {
+        group = "anonymous";
+      } else if (path == "[heap]") {
+        group = "heap";
+      } else if (path.find("LLVM") != std::string::npos || path.find("_dri") != std::string::npos ||
+                 path.find("gallium") != std::string::npos || path.find("libGL") != std::string::npos ||
+                 path.find("libglapi") != std::string::npos) {
+        group = "GL driver libraries";
+      } else if (path.find("/dev/") == 0 || path.find("memfd:") == 0 || path.find("SYSV") == 0) {
+        group = "shared memory";
+      } else if (path[0] == '[') {
+        group = "stack and kernel";
+      } else if (path.find(".so") != std::string::npos || path.find("/tolvo_startup_bench") != std::string::npos) {
+        group = "other libraries and program";
+      } else {
+        group = "other files";
+      }
+    } else if (line.rfind("Rss:", 0) == 0) {
+      kilobytes[group].Kilobytes += std::atol(line.c_str() + 4);
+    } else if (line.rfind("Private_Dirty:", 0) == 0) {
+      kilobytes[group].DirtyKilobytes += std::atol(line.c_str() + 14);
+    }
+  }
+  return kilobytes;
+}
+
+long StatusKilobytes(const char* key) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + std::string(key).size());
+  }
+  return 0;
+}
+
+// Child: a match of `frames` frames, then its memory.
+int RunMatch(int frames) {
+  RunGame({"tolvo", "-action", "-frames", std::to_string(frames)}, nullptr);
+  const struct mallinfo2 heap = mallinfo2();
+  std::printf("match at 1024 x 768 after %d frames: RSS %.1f MB (peak %.1f MB)\n", frames,
+              static_cast<double>(StatusKilobytes("VmRSS:")) / 1024.0,
+              static_cast<double>(StatusKilobytes("VmHWM:")) / 1024.0);
+  for (const auto& [group, resident] : ResidentByMapping()) {
+    std::printf("  %-30s %8.1f MB (written by the process %.1f MB)\n", group.c_str(),
+                static_cast<double>(resident.Kilobytes) / 1024.0, static_cast<double>(resident.DirtyKilobytes) / 1024.0);
+  }
+  std::printf("  heap in use (malloc)           %8.1f MB (of it in own mappings %.1f MB)\n",
+              static_cast<double>(heap.uordblks + heap.hblkhd) / 1048576.0,
+              static_cast<double>(heap.hblkhd) / 1048576.0);
+  std::fflush(stdout);
+  _exit(0);
+}
+
+// Runs this program again with the given arguments; returns its first output line.
+std::string RunChild(const char* self, const std::vector<std::string>& arguments, bool echo) {
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) return {};
+  std::fflush(stdout);
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(pipeEnds[1], 1);
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
+    std::vector<char*> argv{const_cast<char*>(self)};
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execv("/proc/self/exe", argv.data());
+    _exit(127);
+  }
+  close(pipeEnds[1]);
+  std::string output;
+  char buffer[4096];
+  for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) output.append(buffer, static_cast<size_t>(n));
+  close(pipeEnds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (echo) std::fputs(output.c_str(), stdout);
+  return output;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 2 && std::string(argv[1]) == "--startup") return RunStartup(std::atof(argv[2]));
+  if (argc > 2 && std::string(argv[1]) == "--match") return RunMatch(std::atoi(argv[2]));
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+  const int matchFrames = argc > 2 ? std::max(1, std::atoi(argv[2])) : 300;
+
+  std::vector<std::vector<double>> phases(PhaseCount + 1);
+  for (int run = 0; run < runs; ++run) {
+    char started[32];
+    std::snprintf(started, sizeof started, "%.3f", NowMs());
+    // The moments are the child's last line.
+    std::string output = RunChild(argv[0], {"--startup", started}, false);
+    while (!output.empty() && output.back() == '\n') output.pop_back();
+    if (run == 0 && output.find('\n') != std::string::npos) std::printf("%s\n", output.substr(0, output.rfind('\n')).c_str());
+    std::istringstream moments(output.substr(output.rfind('\n') + 1));
+    for (std::vector<double>& phase : phases) {
+      double moment = -1;
+      moments >> moment;
+      if (moment < 0) {
+        std::printf("run %d failed\n", run + 1);
+        return 1;
+      }
+      phase.push_back(moment);
+    }
+  }
+  std::printf("start-up at 1024 x 768, %d runs, milliseconds from process start (median, fastest):\n", runs);
+  for (int i = 0; i <= PhaseCount; ++i) {
+    std::printf("  %-20s %8.1f %8.1f\n", i < PhaseCount ? PhaseNames[i] : "CPU to first frame", Median(phases[i]),
+                *std::min_element(phases[i].begin(), phases[i].end()));
+  }
+  RunChild(argv[0], {"--match", std::to_string(matchFrames)}, true);
+  return 0;
+}
