@@ -56,7 +56,6 @@ ZAGLScene::ZAGLScene(ZOKObject* owner, const std::string& name) : GLScene(owner,
   HighScoreScreen = new ZAGLSHighScore(this);
   PostProcess = new ZAGLSPostProcess(this);
   PageTexts = new ZAGLSTextLayer(this, "GL Page Texts", GLLayerCache::KindAdd);
-  ScoreLine = new ZAGLSTextLayer(this, "GL Score Line", GLLayerCache::KindOver);
 }
 
 ZAGLScene::~ZAGLScene() {
@@ -100,7 +99,6 @@ void ZAGLScene::ViewportChanged() {
   Board->ViewportChanged();
   Menu->ViewportChanged();
   PageTexts->Invalidate();
-  ScoreLine->Invalidate();
 }
 
 void ZAGLScene::Render() {
@@ -147,7 +145,6 @@ void ZAGLScene::ReleaseHiddenLayers(int32_t state) {
     PageTexts->Release();
   } else {
     Board->ReleaseLayers();
-    ScoreLine->Release();
   }
 }
 
@@ -188,18 +185,10 @@ void ZAGLScene::RenderScoreLine() {
       ScoreLineText(0, 370, White, 1.3f, right->Name);
     }
   }
-  ScoreLine->Render();
 }
 
 void ZAGLScene::ScoreLineText(int32_t align, float x, const TColor3& colour, float size, std::string_view text) {
-  constexpr float y = 30;
-  GL_2DSystem* system = GLMain->System2D;
-  if (!GLMain->Shortcuts.CachedLayers) {
-    system->DrawText(FontName, align, x, y, colour, 1.0f, size, text);
-    return;
-  }
-  ZRFont* font = system->Font->FindFont(FontName);
-  if (font != nullptr) ScoreLine->Add(font, font->Style, align, x, y, colour, size, text);
+  GLMain->System2D->DrawText(FontName, align, x, 30, colour, 1.0f, size, text);
 }
 
 void ZAGLScene::RenderNetwork() {

@@ -67,10 +67,9 @@ public:
   ZAGLSHelpScreen* HelpScreen = nullptr;
   ZAGLSHighScore* HighScoreScreen = nullptr;
   ZAGLSPostProcess* PostProcess = nullptr;
-  // The texts of the menu pages (without their flickering halos) and the
-  // score line, kept as cached layers.
+  // The texts of the menu pages, without their flickering halos, kept as a
+  // cached layer.
   ZAGLSTextLayer* PageTexts = nullptr;
-  ZAGLSTextLayer* ScoreLine = nullptr;
 
   // A network game's texts: a line under the score line (the host's address
   // while it waits, then the round trip) and a notice near the bottom of the
@@ -87,8 +86,7 @@ private:
   // back.
   void ReleaseHiddenLayers(int32_t state);
   void ScoreText(int32_t score, std::string& text);
-  // A text of the score line: into its layer, or straight into the frame
-  // when layers are not cached.
+  // A text of the score line, at its height.
   void ScoreLineText(int32_t align, float x, const TColor3& colour, float size, std::string_view text);
 
   // Score texts are rebuilt only when a score changes.

@@ -1,6 +1,7 @@
 #pragma once
-// Texts that stay the same from frame to frame (a menu page, the score
-// line) gathered during a frame and drawn at its end from a cached layer.
+// Texts that add light and stay the same from frame to frame (the texts of
+// a menu page) gathered during a frame and drawn at its end from a cached
+// layer.
 // The layer is recorded again only when the texts asked for differ from
 // the ones it holds, or the viewport changed.
 

@@ -1,6 +1,6 @@
 #pragma once
-// A still layer of the picture (the board's frame, a line or page of text,
-// the menu's logo) kept as a texture of its finished colours, the size of the
+// A still layer of the picture (the board's frame, a page of text, the
+// menu's logo) kept as a texture of its finished colours, the size of the
 // part of the viewport it covers, so that each frame draws it 1:1 with
 // nearest sampling instead of sampling its pictures again. The layer is
 // recorded once, through the usual drawing calls, and again only when the
