@@ -13,6 +13,7 @@
 #include "app_game_main.h"
 #include "app_ini.h"
 #include "app_main.h"
+#include "bench_headless.h"
 #include "dinput.h"
 #include "input_main.h"
 #include "net_game.h"
@@ -43,15 +44,6 @@ const uint8_t* ScriptedKeys(int* count) {
 }
 
 double Seconds() { return std::chrono::duration<double>(Clock::now().time_since_epoch()).count(); }
-
-void StartGame() {
-  Engine = new ZOKEngine();
-  Engine->ShowErrorMessages = false;
-  Engine->FileSystem->SetProgramFolder(TOLVO_PROGRAM_DIR "/");
-  App = new ZOKApp(nullptr);
-  App->Startup();
-  App->Ini->PlayerTimeOutDuration = 1.0e6f;
-}
 
 // The right paddle as the joiner's screen shows it.
 float OwnPaddleY() {
@@ -102,7 +94,7 @@ void Pace(Clock::time_point& next) {
 }
 
 int RunHost(int frames, int portPipe) {
-  StartGame();
+  StartHeadlessGame();
   if (!App->Net->Host(0)) return 1;
   const uint16_t port = App->Net->Session->Port();
   if (write(portPipe, &port, sizeof port) != sizeof port) return 1;
@@ -132,7 +124,7 @@ int RunJoiner(int frames, int portPipe) {
   if (read(portPipe, &port, sizeof port) != sizeof port) return 1;
   close(portPipe);
   TDIKeyboard::SetScancodeSource(&ScriptedKeys);
-  StartGame();
+  StartHeadlessGame();
   if (!App->Net->Join("127.0.0.1", port)) return 1;
   TFigures figures;
   auto next = Clock::now();
@@ -187,9 +179,6 @@ int RunJoiner(int frames, int portPipe) {
 
 int main(int argc, char** argv) {
   const int frames = argc > 1 ? std::atoi(argv[1]) : 600;
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-  setenv("ALSOFT_DRIVERS", "null", 0);
-  setenv("TOLVO_ERROR_BOXES", "0", 0);
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) return 1;
   const pid_t child = fork();

@@ -74,18 +74,11 @@ void ZAECrystal::Shatter() {
 }
 
 void ZAECrystal::Render() {
-  const TVector2 position = Position;
-  const float angle = Angle;
-  const float size = Size;
-  Angle = 360.0f - Angle;
+  TVector2 at = DrawnPosition();
   if (!Grown) {
     // A sprout slides out of its parent as it grows.
-    Position.x += GrowDirection.x * (TargetSize - Size);
-    Position.y += GrowDirection.y * (TargetSize - Size);
+    at.x += GrowDirection.x * (TargetSize - Size);
+    at.y += GrowDirection.y * (TargetSize - Size);
   }
-  Size = 1.2f * Size;
-  ZAEntity::Render();
-  Position = position;
-  Angle = angle;
-  Size = size;
+  DrawSquare(at, 360.0f - DrawnAngle(), 1.2f * Size);
 }

@@ -1,6 +1,7 @@
 #include "app_entity_effects.h"
 
 #include "app_game_links.h"
+#include "app_game_main.h"
 #include "gl_entitydraw.h"
 #include "gl_main.h"
 #include "gl_materialengine.h"
@@ -71,6 +72,29 @@ ZAETrail::ZAETrail(ZAGame* game) : ZAEntity(game) { Elements.reserve(128); }
 void ZAETrail::AddPoint(const TVector2& point) {
   const TVector2 previous = Elements.empty() ? point : Elements.back().Point;
   Elements.emplace_back(point, previous);
+  ++FAddedInStep;
+}
+
+void ZAETrail::KeepStepStart() {
+  ZAEntity::KeepStepStart();
+  FAddedInStep = 0;
+}
+
+bool ZAETrail::DrawnHead(ZAETElement& head) const {
+  if (!HasStepStart || FAddedInStep == 0 || FAddedInStep >= Elements.size()) {
+    return false;
+  }
+  const ZAETElement& from = Elements[Elements.size() - 1 - FAddedInStep];
+  const ZAETElement& to = Elements.back();
+  const float t = Game->DrawBlend();
+  auto blend = [t](const TVector2& a, const TVector2& b) {
+    return TVector2{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+  };
+  head.Point = blend(from.Point, to.Point);
+  head.EdgeA = blend(from.EdgeA, to.EdgeA);
+  head.EdgeB = blend(from.EdgeB, to.EdgeB);
+  head.Life = from.Life + (to.Life - from.Life) * t;
+  return true;
 }
 
 void ZAETrail::Update() {
@@ -106,7 +130,13 @@ void ZAETrail::Render() {
   }
   // Newest first: the trail fades out along its length.
   GLEntityDraw::BeginStrip();
-  for (auto i = Elements.size(); i-- > 0;) {
+  size_t older = Elements.size();
+  ZAETElement head;
+  if (DrawnHead(head)) {
+    GLEntityDraw::StripEdges(head.EdgeA, head.EdgeB, head.Life);
+    older -= FAddedInStep;
+  }
+  for (auto i = older; i-- > 0;) {
     const ZAETElement& element = Elements[i];
     GLEntityDraw::StripEdges(element.EdgeA, element.EdgeB, element.Life);
   }

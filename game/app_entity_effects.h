@@ -52,9 +52,17 @@ public:
   void AddPoint(const TVector2& point);
   // Every element lives one second of game time; an empty trail removes itself.
   void Update() override;
+  void KeepStepStart() override;
+  // The trail is drawn up to where its ball is drawn: the points the latest
+  // step added give way to one between the head before that step and the
+  // newest. False while there is nothing to blend (no point added since).
+  bool DrawnHead(ZAETElement& head) const;
   void Render() override;
 
   // Oldest first. Elements die oldest first, so the storage is reused as the
   // trail moves on; a new trail takes its storage from the game's pool.
   std::vector<ZAETElement, ZAGPoolAllocator<ZAETElement>> Elements;
+
+private:
+  size_t FAddedInStep = 0;  // points added since the frame's last step began
 };

@@ -4,16 +4,45 @@
 #include "gl_entitydraw.h"
 #include "zok_math.h"
 
+#include <cmath>
+
 ZAEntity::ZAEntity(ZAGame* game) : ZOKObject(game, "Entity"), Game(game) {}
 
-void ZAEntity::Render() {
+void ZAEntity::Render() { DrawSquare(DrawnPosition(), DrawnAngle(), Size); }
+
+void ZAEntity::DrawSquare(const TVector2& at, float angle, float size) {
   if (!GLEntityDraw::CanDraw()) {
     return;
   }
   GLEntityDraw::ApplyMaterial(Texture, BlendMode, Alpha, nullptr);
-  GLEntityDraw::PushTransform(Position.x, Position.y, Angle, FlipX ? -Size : Size, FlipY ? -Size : Size);
+  GLEntityDraw::PushTransform(at.x, at.y, angle, FlipX ? -size : size, FlipY ? -size : size);
   GLEntityDraw::UnitQuad();
   GLEntityDraw::PopTransform();
+}
+
+void ZAEntity::KeepStepStart() {
+  HasStepStart = true;
+  StepStartPosition = Position;
+  StepStartAngle = Angle;
+}
+
+TVector2 ZAEntity::DrawnPosition() const {
+  if (!HasStepStart) {
+    return Position;
+  }
+  const float t = Game->DrawBlend();
+  return {StepStartPosition.x + (Position.x - StepStartPosition.x) * t,
+          StepStartPosition.y + (Position.y - StepStartPosition.y) * t};
+}
+
+float ZAEntity::DrawnAngle() const {
+  if (!HasStepStart) {
+    return Angle;
+  }
+  // The short way round, for an angle that wrapped in the step.
+  float turn = Angle - StepStartAngle;
+  turn -= 360.0f * std::round(turn / 360.0f);
+  return StepStartAngle + turn * Game->DrawBlend();
 }
 
 void ZAEntity::SetTexture(ZRTexture* texture, float size) {

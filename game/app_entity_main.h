@@ -53,6 +53,13 @@ public:
   virtual void Render();
   virtual float GetRadius() const { return Size; }
   virtual void Update() {}
+  // Notes the place and turn before the frame's last rule step, for drawing.
+  virtual void KeepStepStart();
+  // Where the entity is drawn: between its place before the latest step and
+  // its place now, as far as the frame has gone into the next step. Rules
+  // never read it. An entity born in the latest step is drawn where it is.
+  TVector2 DrawnPosition() const;
+  float DrawnAngle() const;
 
   void SetTexture(ZRTexture* texture, float size);
   void SetBlend(int32_t mode, float alpha);
@@ -84,4 +91,13 @@ public:
   int32_t BlendMode = 2;
   float Alpha = 1.0f;
   bool Solid = false;
+
+protected:
+  // The entity's texture as a square of half side size about at, turned by
+  // angle degrees, mirrored as FlipX and FlipY say.
+  void DrawSquare(const TVector2& at, float angle, float size);
+
+  bool HasStepStart = false;
+  TVector2 StepStartPosition{};
+  float StepStartAngle = 0.0f;
 };

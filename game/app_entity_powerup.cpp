@@ -122,7 +122,8 @@ void ZAEPowerUp::Render() {
   }
   // The glow under the icon breathes with a period of 0.9 seconds.
   const float w = ZOKMath::SinDeg(Game->StateTime * 400.0f) * 0.05f;
-  GLEntityDraw::PushTransform(Position.x, Position.y, 0.0f, 1.0f + w, 1.0f - w);
+  const TVector2 at = DrawnPosition();
+  GLEntityDraw::PushTransform(at.x, at.y, 0.0f, 1.0f + w, 1.0f - w);
   GLMain->System2D->DrawSprite(ZAGLinks::Loans().Icon, 2, {1.0f, 1.0f, 1.0f}, 0.5f, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f,
                                23.0f);
   GLEntityDraw::PopTransform();

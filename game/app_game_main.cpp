@@ -213,12 +213,18 @@ void ZAGame::UpdateEntities() {
   }
 }
 
-void ZAGame::UpdateParticles() {
+void ZAGame::UpdateParticles(float seconds) {
   for (int32_t i = Particles->LastIndex(); i >= 0; --i) {
     if (i > Particles->LastIndex()) {
       continue;
     }
-    Particle(i)->Update();
+    Particle(i)->Update(seconds);
+  }
+}
+
+void ZAGame::KeepStepStarts() {
+  for (int32_t i = 0; i < EntityCount(); ++i) {
+    Entity(i)->KeepStepStart();
   }
 }
 
@@ -243,7 +249,16 @@ void ZAGame::Update() {
   for (int32_t i = 0; i < steps; ++i) {
     ZAGLinks::HidePresses(i > 0);
     timer->Delta = ZAGStepClock::StepSeconds;
+    if (i == steps - 1) {
+      KeepStepStarts();
+    }
     Step();
+  }
+  // Nothing in the rules looks at a particle, and no particle draws a random
+  // number: they move once per frame, by all the game time the steps took.
+  if (ParticleTime > 0.0f) {
+    UpdateParticles(ParticleTime);
+    ParticleTime = 0.0f;
   }
 }
 
@@ -291,7 +306,9 @@ void ZAGame::MatchStep() {
     PowerUpStep();
     CountDownStep();
     UpdateEntities();
-    UpdateParticles();
+    // Particles born in this step skip the time the frame's earlier steps
+    // took; the frame's end moves them by the rest.
+    ParticleTime += Engine->Timer->GameDelta();
   }
   if (State == StateServe && !Paused && StateTime >= 2.0f) {
     ServeBall();

@@ -48,6 +48,7 @@ public:
   void Start(bool startMatch);
   // One frame: runs as many fixed steps of the rules as the frame's time
   // asks for. A key pressed in the frame is seen by its first step only.
+  // Then the particles move by the game time of those steps.
   void Update();
   // One fixed step of the rules: the state's step, the power-up count-downs,
   // the entities, the particles and the music.
@@ -78,7 +79,13 @@ public:
   // Update passes from the last entry to the first; an entry may remove
   // itself or others, and an index past the list's new end is skipped.
   void UpdateEntities();
-  void UpdateParticles();
+  // Moves every particle system by the given seconds of game time.
+  void UpdateParticles(float seconds);
+  // Where between the state before the latest step (0) and after it (1) the
+  // frame is drawn: the step clock's time left over, in steps. Moving things
+  // are drawn there, so that their motion is even from frame to frame
+  // although a frame holds a varying number of steps.
+  float DrawBlend() const { return StepClock.Leftover(); }
 
   ZAGPlayer* PlayerOne = nullptr;
   ZAGPlayer* PlayerTwo = nullptr;
@@ -108,6 +115,9 @@ public:
   ZRList* Particles = nullptr;
   ZAGHighScore* HighScores = nullptr;
   ZAGStepClock StepClock;
+  // Game time the rules' steps of the current frame have run in a match so
+  // far: the particles owe it until the frame's end.
+  float ParticleTime = 0.0f;
 
 private:
   void MatchStep();
@@ -126,6 +136,8 @@ private:
   bool OfferScore(ZAGPlayer*& player, int32_t side);
   void StartNameEntry(int32_t side, int32_t score);
   void ClearLists();
+  // Each entity notes where it stands before the frame's last step.
+  void KeepStepStarts();
   void FreePlayers();
   ZAParticle* TakeSpareParticle(int32_t kind);
 

@@ -15,3 +15,10 @@ int32_t ZAGStepClock::AddFrame(float seconds) {
   FPending -= steps * StepTicks;
   return static_cast<int32_t>(steps);
 }
+
+float ZAGStepClock::Leftover() const {
+  if (FPending <= 0) {
+    return 0.0f;
+  }
+  return static_cast<float>(FPending) / static_cast<float>(StepTicks);
+}

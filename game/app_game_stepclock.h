@@ -28,6 +28,9 @@ public:
   // next frames pay it back.
   void TakeEarlyStep() { FPending -= StepTicks; }
   void Reset() { FPending = 0; }
+  // The time added but not yet played, in steps: 0 up to below 1 (0 after an
+  // early step).
+  float Leftover() const;
 
 private:
   int64_t FPending = 0;  // ticks not yet played

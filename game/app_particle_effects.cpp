@@ -26,7 +26,7 @@ ZAPBallSparks::ZAPBallSparks(ZAGame* game) : ZAParticle(game) {
   SetBlendMode(1);
 }
 
-void ZAPBallSparks::Update() { UpdateParts(); }
+void ZAPBallSparks::Update(float seconds) { UpdateParts(seconds); }
 
 void ZAPBallSparks::Burst(const TVector2& place, float spin) {
   for (int32_t i = 0; i < 4; ++i) {
@@ -39,8 +39,8 @@ void ZAPBallSparks::Burst(const TVector2& place, float spin) {
 
 ZAPCrystalShards::ZAPCrystalShards(ZAGame* game) : ZAParticle(game) { SetBlendMode(2); }
 
-void ZAPCrystalShards::Update() {
-  UpdateParts();
+void ZAPCrystalShards::Update(float seconds) {
+  UpdateParts(seconds);
   RemoveIfEmpty();
 }
 
@@ -63,8 +63,8 @@ ZAPPowerUpAppears::ZAPPowerUpAppears(ZAGame* game) : ZAParticle(game) {
   SetBlendMode(1);
 }
 
-void ZAPPowerUpAppears::Update() {
-  UpdateParts();
+void ZAPPowerUpAppears::Update(float seconds) {
+  UpdateParts(seconds);
   RemoveIfEmpty();
 }
 
@@ -85,7 +85,7 @@ ZAPFlowers::ZAPFlowers(ZAGame* game) : ZAParticle(game) {
   SetBlendMode(2);
 }
 
-void ZAPFlowers::Update() {
+void ZAPFlowers::Update(float seconds) {
   for (ZAPPart* part : Parts) {
     if (part->Age > 1.6f) {
       part->Growth = 0.0f;
@@ -94,7 +94,7 @@ void ZAPFlowers::Update() {
       part->AlphaSpeed = -1.0f;
     }
   }
-  UpdateParts();
+  UpdateParts(seconds);
   RemoveIfEmpty();
 }
 

@@ -11,7 +11,7 @@ public:
   explicit ZAPBallSparks(ZAGame* game);
   const char* ClassName() const override { return "ZAPBallSparks"; }
   // Stays while empty: the ball frees its sparks when it leaves the board.
-  void Update() override;
+  void Update(float seconds) override;
   // Sparks run forward at 70 units a second along a heading that turns with
   // the ball's spin, so the sparks of a spinning ball curl its way.
   void Burst(const TVector2& place, float spin);
@@ -21,7 +21,7 @@ class ZAPCrystalShards : public ZAParticle {
 public:
   explicit ZAPCrystalShards(ZAGame* game);
   const char* ClassName() const override { return "ZAPCrystalShards"; }
-  void Update() override;
+  void Update(float seconds) override;
   void Burst(const TVector2& place, ZRTexture* texture);
 };
 
@@ -29,7 +29,7 @@ class ZAPPowerUpAppears : public ZAParticle {
 public:
   explicit ZAPPowerUpAppears(ZAGame* game);
   const char* ClassName() const override { return "ZAPPowerUpAppears"; }
-  void Update() override;
+  void Update(float seconds) override;
   void Burst(const TVector2& place);
 };
 
@@ -39,6 +39,6 @@ public:
   const char* ClassName() const override { return "ZAPFlowers"; }
   // A flower grows for 1.6 seconds, fades slowly until 3.4 seconds and then
   // fast.
-  void Update() override;
+  void Update(float seconds) override;
   void Burst(const TVector2& place);
 };

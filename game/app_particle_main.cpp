@@ -3,11 +3,10 @@
 #include "app_game_links.h"
 #include "app_game_main.h"
 #include "gl_entitydraw.h"
-#include "zok_main.h"
 #include "zok_math.h"
-#include "zok_timer.h"
 
 #include <algorithm>
+#include <cmath>
 
 void ZAPVertexBuffer::Draw() {
   if (Count <= 0) {
@@ -66,6 +65,7 @@ void ZAPPart::Clear() {
   Side = 0.0f;
   Forward = 0.0f;
   Age = 0.0f;
+  BornLate = 0.0f;
 }
 
 void ZAPPart::SetMotion(const TVector2& velocity, const TColor3& colorSpeed, float alphaSpeed, float growth,
@@ -82,27 +82,34 @@ void ZAPPart::SetLocalSpeed(float side, float forward) {
   Forward = forward;
 }
 
-void ZAPPart::Update() {
-  const float dt = Engine->Timer->GameDelta();
+bool ZAPPart::Update(float seconds) {
+  const float dt = std::max(seconds - BornLate, 0.0f);
+  BornLate = 0.0f;
   Age += dt;
   Position.x += Velocity.x * dt;
   Position.y += Velocity.y * dt;
-  Angle += Spin * dt;
+  const float turn = Spin * dt;
+  if (Side != 0.0f || Forward != 0.0f) {
+    // Forward runs along the heading, Side across it, and the heading turns
+    // at an even rate: the particle runs along an arc, whose chord points
+    // along the heading halfway through the turn and is shorter than the arc
+    // by sin(x) / x of half the turn in radians. Exact for any length of
+    // time, so sparks curl alike at every frame rate.
+    const float half = 0.5f * turn;
+    const float x = half * 3.14159265f / 180.0f;
+    const float chord = std::fabs(x) < 1.0e-3f ? 1.0f - x * x / 6.0f : std::sin(x) / x;
+    const TVector2 h{ZOKMath::SinDeg(Angle + half), ZOKMath::CosDeg(Angle + half)};
+    const TVector2 p{-h.y, h.x};
+    Position.x += (h.x * Forward + p.x * Side) * dt * chord;
+    Position.y += (h.y * Forward + p.y * Side) * dt * chord;
+  }
+  Angle += turn;
   Size += Growth * dt;
   Color.r += ColorSpeed.r * dt;
   Color.g += ColorSpeed.g * dt;
   Color.b += ColorSpeed.b * dt;
   Alpha += AlphaSpeed * dt;
-  if (Side != 0.0f || Forward != 0.0f) {
-    // Forward runs along the heading, Side across it.
-    const TVector2 h = ZOKMath::Normalize2D({ZOKMath::SinDeg(Angle), ZOKMath::CosDeg(Angle)});
-    const TVector2 p{-h.y, h.x};
-    Position.x += (h.x * Forward + p.x * Side) * dt;
-    Position.y += (h.y * Forward + p.y * Side) * dt;
-  }
-  if (Size <= 0.0f || Alpha <= 0.0f) {
-    FSystem->RemovePart(this);
-  }
+  return Size > 0.0f && Alpha > 0.0f;
 }
 
 void ZAPPart::FillQuad(ZAPVertexBuffer& buffer, int32_t index) const {
@@ -127,19 +134,11 @@ ZAPPart* ZAParticle::AddPart(const TVector2& place, float size, float angle) {
     part->Clear();
   }
   part->Position = place;
+  part->BornLate = Game->ParticleTime;
   part->Angle = angle;
   part->Size = size;
   Parts.push_back(part);
   return part;
-}
-
-void ZAParticle::RemovePart(ZAPPart* part) {
-  const auto it = std::find(Parts.begin(), Parts.end(), part);
-  if (it == Parts.end()) {
-    return;
-  }
-  Parts.erase(it);
-  FSpare.push_back(part);
 }
 
 void ZAParticle::SetTexture(ZRTexture* texture, float scale) {
@@ -147,12 +146,16 @@ void ZAParticle::SetTexture(ZRTexture* texture, float scale) {
   Scale = scale;
 }
 
-void ZAParticle::UpdateParts() {
-  for (auto i = static_cast<int32_t>(Parts.size()) - 1; i >= 0; --i) {
-    if (i < static_cast<int32_t>(Parts.size())) {
-      Parts[static_cast<size_t>(i)]->Update();
+void ZAParticle::UpdateParts(float seconds) {
+  size_t kept = 0;
+  for (ZAPPart* part : Parts) {
+    if (part->Update(seconds)) {
+      Parts[kept++] = part;
+    } else {
+      FSpare.push_back(part);
     }
   }
+  Parts.resize(kept);
 }
 
 void ZAParticle::RemoveIfEmpty() {

@@ -52,9 +52,10 @@ public:
 
   // The four vertices 4i to 4i + 3 of the particle's quad.
   virtual void FillQuad(ZAPVertexBuffer& buffer, int32_t index) const;
-  // Ages and moves the particle by one frame; a particle without size or
-  // opacity left leaves its system.
-  virtual void Update();
+  // Ages and moves the particle by the given seconds of game time, less the
+  // part of them that had passed before it was born; false when it has no
+  // size or opacity left.
+  bool Update(float seconds);
 
   void SetAlpha(float alpha) { Alpha = alpha; }
   void SetMotion(const TVector2& velocity, const TColor3& colorSpeed, float alphaSpeed, float growth, float spin);
@@ -75,6 +76,9 @@ public:
   float Side = 0.0f;
   float Forward = 0.0f;
   float Age = 0.0f;
+  // Seconds of the current frame's game time that had passed when the
+  // particle was born: its first update skips them.
+  float BornLate = 0.0f;
 
 private:
   ZAParticle* FSystem = nullptr;
@@ -91,14 +95,17 @@ public:
   explicit ZAParticle(ZAGame* game);
   const char* ClassName() const override { return "ZAParticle"; }
 
-  virtual void Update() {}
+  // Particles are a picture, not rules: they move once per drawn frame by the
+  // game time the rules' steps of that frame took.
+  virtual void Update(float seconds) { (void)seconds; }
 
   ZAPPart* AddPart(const TVector2& place, float size, float angle);
   void RemovePart(ZAPPart* part);
   void SetTexture(ZRTexture* texture, float scale);
   void SetBlendMode(int32_t mode) { BlendMode = mode; }
-  // Updates every particle from the last to the first.
-  void UpdateParts();
+  // Updates every particle by the given seconds; the ones that die leave the
+  // list, which keeps its order, and wait for reuse.
+  void UpdateParts(float seconds);
   // An empty system asks the game to take it off the board; the caller must
   // not touch it afterwards.
   void RemoveIfEmpty();

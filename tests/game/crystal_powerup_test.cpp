@@ -110,10 +110,7 @@ TEST_F(CrystalTest, ShatteringMakesFiveSystemsOfNineShards) {
   }
   EXPECT_EQ(total, 45);
   // They fade in 1/0.6 seconds and then take their systems with them.
-  for (int i = 0; i < 17; ++i) {
-    SetDelta(100);
-    game->UpdateParticles();
-  }
+  for (int i = 0; i < 17; ++i) game->UpdateParticles(0.1f);
   EXPECT_EQ(game->ParticleCount(), 0);
 }
 

@@ -16,7 +16,7 @@ struct EffectsTest : GameFixture {
   void Tick(int64_t ms = 100) {
     SetDelta(ms);
     game->UpdateEntities();
-    game->UpdateParticles();
+    game->UpdateParticles(static_cast<float>(ms) / 1000.0f);
   }
 };
 
@@ -112,19 +112,16 @@ TEST_F(EffectsTest, ParticleLifetimesAndMotion) {
   circling->SetLocalSpeed(0.0f, 70.0f);
   float farthest = 0.0f;
   for (int i = 0; i < 199; ++i) {
-    SetDelta(10);
-    system->UpdateParts();
+    system->UpdateParts(0.01f);
     farthest = std::max(farthest, std::hypot(circling->Position.x, circling->Position.y));
   }
   EXPECT_EQ(system->PartCount(), 2);  // 1.99 s
   for (int i = 0; i < 2; ++i) {
-    SetDelta(10);
-    system->UpdateParts();
+    system->UpdateParts(0.01f);
   }
   EXPECT_EQ(system->PartCount(), 1);  // the fading one died at 2 s
   for (int i = 0; i < 199; ++i) {
-    SetDelta(10);
-    system->UpdateParts();
+    system->UpdateParts(0.01f);
   }
   const float radius = 70.0f * 360.0f / (2.0f * 3.14159265f * 90.0f);
   EXPECT_NEAR(farthest, 2.0f * radius, 1.0f);
@@ -132,9 +129,27 @@ TEST_F(EffectsTest, ParticleLifetimesAndMotion) {
   EXPECT_NEAR(circling->Position.y, 0.0f, 1.0f);
   // A plain system stays when empty; only the effects remove themselves.
   circling->SetAlpha(0.0f);
-  system->UpdateParts();
+  system->UpdateParts(0.01f);
   EXPECT_EQ(system->PartCount(), 0);
   EXPECT_EQ(game->ParticleCount(), 1);
+}
+
+TEST_F(EffectsTest, ASparkCurlsAlikeInShortAndLongFrames) {
+  // Particles move once per drawn frame: a curling spark must follow the
+  // same arc whether a frame is 10 ms or 250 ms long.
+  ZAParticle* system = game->CreateParticle(99);
+  ZAPPart* parts[2] = {system->AddPart({0, 0}, 1.0f, 30.0f), system->AddPart({0, 0}, 1.0f, 30.0f)};
+  for (ZAPPart* part : parts) {
+    part->SetMotion({0, 0}, {0, 0, 0}, 0.0f, 0.0f, -140.0f);
+    part->SetLocalSpeed(5.0f, 70.0f);
+  }
+  for (int frame = 0; frame < 16; ++frame) {
+    for (int i = 0; i < 25; ++i) parts[0]->Update(0.01f);
+    parts[1]->Update(0.25f);
+    EXPECT_NEAR(parts[1]->Position.x, parts[0]->Position.x, 0.01f) << frame;
+    EXPECT_NEAR(parts[1]->Position.y, parts[0]->Position.y, 0.01f) << frame;
+    EXPECT_NEAR(parts[1]->Angle, parts[0]->Angle, 0.01f) << frame;
+  }
 }
 
 TEST_F(EffectsTest, FlowersGrowFadeAndOutliveThePowerUp) {

@@ -1,4 +1,5 @@
 #include "app_entity_ball.h"
+#include "app_entity_effects.h"
 #include "app_entity_paddle.h"
 #include "app_entity_powerup.h"
 #include "app_particle_main.h"
@@ -7,7 +8,10 @@
 #include "game_fixture.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -32,6 +36,73 @@ TEST_F(GameTest, AMatchServesTowardsTheLeftAfterTwoSeconds) {
   EXPECT_FLOAT_EQ(ball->Speed, 400.0f);
   // The high-score file is made on the first start.
   EXPECT_FALSE(env.ReadFile("data/highscore.data").empty());
+}
+
+// Frames of one length, each checked after it ran: the drawn coordinate must
+// advance by the same distance every frame; answers the least and the most
+// the rule coordinate moved in a frame.
+template <typename TRule, typename TDrawn, typename TCheck>
+std::pair<float, float> DrawnAdvancesEvenly(GameFixture& fixture, int64_t ms, int64_t frames, TRule rule,
+                                            TDrawn drawn, float even, TCheck check) {
+  float ruleAt = rule();
+  float drawnAt = drawn();
+  float least = 1e9f;
+  float most = 0.0f;
+  for (int64_t i = 0; i < frames; ++i) {
+    fixture.Frame(ms);
+    EXPECT_NEAR(drawn() - drawnAt, even, 2e-3f) << "frame " << i;
+    least = std::min(least, std::fabs(rule() - ruleAt));
+    most = std::max(most, std::fabs(rule() - ruleAt));
+    ruleAt = rule();
+    drawnAt = drawn();
+    check();
+  }
+  return {least, most};
+}
+
+TEST_F(GameTest, MovingThingsAreDrawnEvenlyWhileTheRulesMoveThemInSteps) {
+  // Frames of 2 ms hold no step or one, frames of 10 ms two or three, frames
+  // of 33 ms eight or nine: the rules move the paddle and the ball by uneven
+  // jumps, the drawn paddle, ball and head of the trail by the same distance
+  // every frame.
+  for (const int64_t ms : {2, 10, 33}) {
+    SCOPED_TRACE(ms);
+    TearDown();
+    SetUp();
+    ini->BallSpeedUpIncrease = 0.0f;
+    game->Start(true);
+    // A human joins on the left and holds Down during the serve.
+    Hold("Down", "Player1");
+    Frame(ms);
+    Hold("Down", "Player1");  // from now on held, no longer a new press
+    Run(0.05f, ms);
+    ASSERT_TRUE(game->PlayerOne->IsHuman());
+    const ZAEntity* paddle = game->Entity(0);
+    const auto [paddleLeast, paddleMost] = DrawnAdvancesEvenly(
+        *this, ms, 200 / ms, [paddle] { return paddle->Position.y; }, [paddle] { return paddle->DrawnPosition().y; },
+        ini->MaxPaddleSpeed * static_cast<float>(ms) / 1000.0f, [] {});
+    EXPECT_NEAR(paddleMost - paddleLeast, ini->MaxPaddleSpeed * ZAGStepClock::StepSeconds, 1e-3f);
+    Hold("Down", "Player1", false);
+
+    // Served; a ball born in the latest step is drawn where it is, so the
+    // blend starts with its second step.
+    while (game->State != ZAGame::StatePlay) Frame(ms);
+    Run(0.02f, ms);
+    ASSERT_EQ(CountKind(ZAEntity::KindBall), 1);
+    const auto* ball = static_cast<ZAEBall*>(game->Entity(2));
+    const auto [ballLeast, ballMost] = DrawnAdvancesEvenly(
+        *this, ms, 300 / ms, [ball] { return ball->Position.x; }, [ball] { return ball->DrawnPosition().x; },
+        -ball->Speed * static_cast<float>(ms) / 1000.0f, [this, ball] {
+          ASSERT_EQ(game->State, ZAGame::StatePlay);
+          ZAETElement head;
+          ASSERT_NE(ball->Trail, nullptr);
+          if (ball->Trail->DrawnHead(head)) {
+            EXPECT_NEAR(head.Point.x, ball->DrawnPosition().x, 1e-3f);
+            EXPECT_NEAR(head.Point.y, ball->DrawnPosition().y, 1e-3f);
+          }
+        });
+    EXPECT_NEAR(ballMost - ballLeast, ball->Speed * ZAGStepClock::StepSeconds, 1e-3f);
+  }
 }
 
 TEST_F(GameTest, WithoutAMatchTheGameOpensTheMenu) {
@@ -313,15 +384,10 @@ std::vector<float> RuleState(const ZAGame& game) {
     }
     if (entity->Kind == ZAEntity::KindPowerUp) add(static_cast<const ZAEPowerUp*>(entity)->PowerUpType);
   }
-  for (int32_t i = 0; i < game.ParticleCount(); ++i) {
-    const ZAParticle* system = game.Particle(i);
-    add(system->Kind);
-    add(system->PartCount());
-    for (int32_t k = 0; k < system->PartCount(); ++k) {
-      const ZAPPart* part = system->Part(k);
-      for (const float value : {part->Position.x, part->Position.y, part->Size, part->Alpha}) add(value);
-    }
-  }
+  // Particles are a picture that moves once per drawn frame, so they are not
+  // compared; the bursts that make them draw random numbers in the rules'
+  // steps, so the random sequence must stand at the same place.
+  state.push_back(std::bit_cast<float>(ZMRandom::Seed()));
   return state;
 }
 
@@ -379,6 +445,55 @@ TEST_F(GameTest, AComputerMatchPlaysTheSameAtTenAndThreeHundredMillisecondFrames
   EXPECT_GT(fast.Hits, 3 * fast.Goals);
   std::printf("goals %d, returns %d, most power-ups %d, most crystals %d\n", fast.Goals, fast.Hits,
               fast.MostPowerUps, fast.MostCrystals);
+}
+
+TEST_F(GameTest, ParticlesLookTheSameAtTenAndThreeHundredMillisecondFrames) {
+  // Particles move once per frame; sparks born late in a long frame move only
+  // for the rest of it, and their curl is followed exactly, so a frame of
+  // 300 ms leaves them where thirty frames of 10 ms do. Compared: the sparks
+  // younger than 1.9 seconds (at 2 seconds they die, where rounding decides),
+  // half a step away from any spark's age.
+  const float young = 1.9f + 0.5f * ZAGStepClock::StepSeconds;
+  struct TLook {
+    int32_t Count = 0;
+    double X = 0.0;
+    double Y = 0.0;
+    double Alpha = 0.0;
+  };
+  auto play = [this, young](int64_t frameMs) {
+    TearDown();
+    SetUp();
+    game->Start(true);
+    std::vector<TLook> looks;
+    for (int sample = 0; sample < 20; ++sample) {
+      for (int64_t i = 0; i < 300 / frameMs; ++i) Frame(frameMs);
+      TLook look;
+      for (int32_t i = 0; i < game->ParticleCount(); ++i) {
+        const ZAParticle* system = game->Particle(i);
+        for (int32_t k = 0; k < system->PartCount(); ++k) {
+          const ZAPPart* part = system->Part(k);
+          if (part->Age >= young) continue;
+          ++look.Count;
+          look.X += part->Position.x;
+          look.Y += part->Position.y;
+          look.Alpha += part->Alpha;
+        }
+      }
+      looks.push_back(look);
+    }
+    return looks;
+  };
+  const std::vector<TLook> fast = play(10);
+  const std::vector<TLook> slow = play(300);
+  EXPECT_GT(fast.back().Count, 300);
+  for (size_t i = 0; i < fast.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(fast[i].Count, slow[i].Count);
+    const double n = std::max(fast[i].Count, 1);
+    EXPECT_NEAR(fast[i].X / n, slow[i].X / n, 0.01);
+    EXPECT_NEAR(fast[i].Y / n, slow[i].Y / n, 0.01);
+    EXPECT_NEAR(fast[i].Alpha / n, slow[i].Alpha / n, 1e-4);
+  }
 }
 
 }  // namespace
