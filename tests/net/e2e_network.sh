@@ -198,6 +198,19 @@ end_match_same_score() {
   echo "$1: both sides ended on '$(last_score host)'"
 }
 
+# The joiner's own paddle answers a key on the frame the key goes down
+# (its prediction), whatever the delay to the host. The joiner logs this for
+# presses made once the paddle is its own: pressed again if the first press
+# only made the joining player the human of side 2. Every answer counts.
+answers_at_once() {
+  press_until "$J" Up join "^Network: own paddle answered a key after"
+  local answers
+  answers=$(tr -d '\r' <"$work/join/log.txt" | grep -a "^Network: own paddle answered" | sort | uniq -c)
+  [ "$(wc -l <<<"$answers")" = 1 ] && grep -q "answered a key after 0 frames$" <<<"$answers" ||
+    fail "$1: $answers"
+  echo "$1: $answers"
+}
+
 stop_games() {
   kill "$host_pid" "$join_pid" 2>/dev/null || true
   wait "$host_pid" "$join_pid" 2>/dev/null || true
@@ -229,6 +242,10 @@ press_until "$J" Escape join "^Network: You left the network game\$"
 wait_log host "^Network: Player 2 left the game; the computer plays the side\$"
 sleep 2
 kill -0 "$host_pid" 2>/dev/null || fail "the host ended when the joiner left"
+# The joiner that left stays up in its menu: it makes room on its display, so
+# that later keys go to the next joining game's window.
+kill "$join_pid" 2>/dev/null || true
+wait "$join_pid" 2>/dev/null || true
 # 3. The host goes away: the joiner returns to its menu with a message.
 start_game join "$J" -join "127.0.0.1:$port"
 wait_log join "^Network: Joined the game at 127.0.0.1:$port as player 2\$"
@@ -246,6 +263,7 @@ connect "$port" "$relay_port"
 hold "$J" Down 3
 paddle_at "through the relay, joiner's Down on the host's screen" "$H" bottom
 paddle_at "through the relay, joiner's own screen" "$J" bottom
+answers_at_once "through the relay"
 end_match_same_score "relay"
 stop_games
 
