@@ -7,6 +7,7 @@
 #include "input_main.h"
 #include "main.h"
 #include "net_game.h"
+#include "net_session.h"
 #include "platform_dialog.h"
 #include "sound_main.h"
 #include "zok_console.h"
@@ -14,6 +15,7 @@
 #include "zok_main.h"
 #include "zok_timer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 
@@ -123,9 +125,9 @@ void ZOKApp::Startup() {
   // Game start (menu, or a match at once with "-action").
   Game->Start(action || !Ini->CanDisplayMenu);
   if (HostRequested) {
-    Net->Host(static_cast<uint16_t>(HostPort > 0 ? HostPort : Ini->NetworkPort));
+    StartHosting(HostPort);
   } else if (!JoinAddress.empty()) {
-    Net->Join(JoinAddress, static_cast<uint16_t>(JoinPort > 0 ? JoinPort : Ini->NetworkPort));
+    StartJoining(JoinAddress);
   }
 
   if (FForm != nullptr) {
@@ -159,16 +161,7 @@ bool ZOKApp::ParseCommandLine(const std::vector<std::string>& arguments) {
       }
     }
     if (argument == "-join" && hasNext) {
-      const std::string& target = arguments[i + 1];
-      const size_t colon = target.rfind(':');
-      int64_t port = 0;
-      if (colon != std::string::npos && ZOKConvert::TryStrToInt(target.substr(colon + 1), port) && port >= 1 &&
-          port <= 65535) {
-        JoinAddress = target.substr(0, colon);
-        JoinPort = static_cast<int32_t>(port);
-      } else {
-        JoinAddress = target;
-      }
+      JoinAddress = arguments[i + 1];
     }
     if (argument == "-frames" && hasNext) {
       const int64_t frames = ZOKConvert::StrToInt(arguments[i + 1]);
@@ -176,6 +169,66 @@ bool ZOKApp::ParseCommandLine(const std::vector<std::string>& arguments) {
     }
   }
   return action;
+}
+
+void ZOKApp::SplitAddress(const std::string& text, std::string& host, int32_t& port) {
+  const size_t colon = text.rfind(':');
+  int64_t number = 0;
+  if (colon != std::string::npos && ZOKConvert::TryStrToInt(text.substr(colon + 1), number) && number >= 1 &&
+      number <= 65535) {
+    host = text.substr(0, colon);
+    port = static_cast<int32_t>(number);
+  } else {
+    host = text;
+    port = 0;
+  }
+}
+
+bool ZOKApp::StartHosting(int32_t port) {
+  return Net->Host(static_cast<uint16_t>(port > 0 ? port : Ini->NetworkPort));
+}
+
+bool ZOKApp::StartJoining(const std::string& address) {
+  std::string host;
+  int32_t port = 0;
+  SplitAddress(address, host, port);
+  FJoiningAddress.clear();
+  if (!Net->Join(host, static_cast<uint16_t>(port > 0 ? port : Ini->NetworkPort))) {
+    Game->SetState(ZAGame::StateMenu);
+    return false;
+  }
+  // Only an address as the join page could type it goes into the settings
+  // file: a command-line argument may hold anything.
+  const bool typable = address.size() <= static_cast<size_t>(ZAGame::MaxAddressLength) &&
+                       std::all_of(address.begin(), address.end(), ZAGame::IsAddressCharacter);
+  if (typable) FJoiningAddress = address;
+  return true;
+}
+
+void ZOKApp::ServeNetworkRequest() {
+  const ZAGame::TNetworkRequest request = Game->NetworkRequest;
+  Game->NetworkRequest = ZAGame::TNetworkRequest::None;
+  if (request == ZAGame::TNetworkRequest::Host) {
+    StartHosting(0);
+  } else if (request == ZAGame::TNetworkRequest::Join) {
+    StartJoining(Game->EntryAddress);
+  }
+}
+
+void ZOKApp::WatchNetworkGame() {
+  if (!FJoiningAddress.empty()) {
+    if (Net->IsJoiner() && Net->Session->IsConnected()) {
+      Ini->LastAddress = FJoiningAddress;
+      Ini->SaveLastAddress();
+      FJoiningAddress.clear();
+    } else if (!Net->IsJoiner()) {
+      FJoiningAddress.clear();
+    }
+  }
+  if (Net->IsHost() && Net->Session->Status() == ZANSession::TStatus::Waiting && Game->State == ZAGame::StateMenu) {
+    Engine->Console->Log("Network: back in the menu; no longer waiting for a player");
+    Net->Leave();
+  }
 }
 
 void ZOKApp::Frame() {
@@ -187,8 +240,10 @@ void ZOKApp::Frame() {
   Net->BeforeRules(now);
   if (Net->RulesRun()) {
     Game->Update();
+    ServeNetworkRequest();
   }
   Net->AfterRules(now);
+  WatchNetworkGame();
   SoundMain->Update();
   if (FForm != nullptr) {
     GL->Render();
@@ -222,6 +277,10 @@ void ZOKApp::Run() {
 }
 
 void ZOKApp::KeyPress(char key) {
+  // A joining machine shows the host's game: typed characters are not its own pages'.
+  if (Net != nullptr && Net->IsJoiner()) {
+    return;
+  }
   if (Game != nullptr) {
     Game->KeyPress(key);
   }

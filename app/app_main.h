@@ -47,11 +47,20 @@ public:
   // Network play beside the rules; idle in a game on one machine.
   ZANGame* Net = nullptr;
 
-  // "-host [port]": host a network game; "-join address[:port]": join one.
+  // "-host [port]": host a network game; "-join address[:port]": join one
+  // (the address as given, port included).
   bool HostRequested = false;
   int32_t HostPort = 0;
   std::string JoinAddress;
-  int32_t JoinPort = 0;
+
+  // Splits "host" or "host:port" (port 1 to 65535); port is 0 when the text
+  // names none. Text whose part after the last ":" is no port is all host.
+  static void SplitAddress(const std::string& text, std::string& host, int32_t& port);
+  // Network play started from the command line or the menu. Hosting opens a
+  // match that waits for a player; a join that fails at once returns to the
+  // menu, where the reason shows. The settings' port serves where none is given.
+  bool StartHosting(int32_t port);
+  bool StartJoining(const std::string& address);
 
   // "-frames" N: quit after N frames (automated runs and benchmarks); 0 runs on.
   int64_t FrameLimit = 0;
@@ -62,8 +71,15 @@ private:
   void Frame();
   // Counts a frame, finished or failed, against the frame limit.
   void CountFrame();
+  // Starts what the menu asked of network play.
+  void ServeNetworkRequest();
+  // A join that got through keeps its address in the settings file; a host
+  // whose player went back to the menu before anyone joined stops waiting.
+  void WatchNetworkGame();
 
   TFormMain* FForm = nullptr;
+  // The address of a join under way, kept in the settings once it got through.
+  std::string FJoiningAddress;
 };
 
 extern ZOKApp* App;

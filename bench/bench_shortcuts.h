@@ -15,7 +15,8 @@ struct TShortcutName {
 inline constexpr TShortcutName ShortcutNames[] = {
     {"DecodedTextures", &TDrawShortcuts::DecodedTextures}, {"SkipInvisible", &TDrawShortcuts::SkipInvisible},
     {"TintByMask", &TDrawShortcuts::TintByMask},           {"ScissoredField", &TDrawShortcuts::ScissoredField},
-    {"MipmapsWhenSampled", &TDrawShortcuts::MipmapsWhenSampled},
+    {"MipmapsWhenSampled", &TDrawShortcuts::MipmapsWhenSampled}, {"OnePassBlur", &TDrawShortcuts::OnePassBlur},
+    {"OnePassEffects", &TDrawShortcuts::OnePassEffects},
 };
 
 // Turns off the shortcuts the list names; prints which are off.

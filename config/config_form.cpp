@@ -366,7 +366,7 @@ void TFormMain::CBFullScreenClick() {
   const bool motionBlur = FCBMotionBlur->isChecked();
   FLStoredFrames->setEnabled(motionBlur);
   FEStoredFrames->setEnabled(motionBlur);
-  const int32_t bytes = motionBlur ? ConfigValues::MotionBlurMemory(ToFile(FEWidth->text()), ToFile(FEHeight->text()),
+  const int64_t bytes = motionBlur ? ConfigValues::MotionBlurMemory(ToFile(FEWidth->text()), ToFile(FEHeight->text()),
                                                                     ToFile(FEStoredFrames->text()))
                                    : 0;
   FLMotionBlurRAM->setText(FromFile(std::to_string(bytes) + " Byte"));

@@ -99,6 +99,10 @@ constexpr TConfigKey kKeys[] = {
     {"Style", "", "Game Color", "Red:", "", "", "ETolvoRed", "TOLVO", "ColorR", Real, "1.00", false},
     {"Style", "", "Game Color", "Green:", "", "", "ETolvoGreen", "TOLVO", "ColorG", Real, "0.00", false},
     {"Style", "", "Game Color", "Blue:", "", "", "ETolvoBlue", "TOLVO", "ColorB", Real, "0.60", false},
+    {"Network", "", "Network Game", "Port to host on and join:", "", "", "ENetworkPort", "NETWORK", "Port", Int,
+     "41790", false},
+    {"Network", "", "Network Game", "Address last joined (host or host:port):", "", "", "ELastAddress", "NETWORK",
+     "LastAddress", Text, "", true},
 };
 
 std::string_view TrimBlanks(std::string_view text) {
@@ -224,11 +228,17 @@ std::string SaveValue(const TConfigKey& key, const std::string& shown) {
   return shown;
 }
 
-int32_t MotionBlurMemory(std::string_view width, std::string_view height, std::string_view frames) {
-  // Unsigned arithmetic wraps without undefined behaviour; the conversion back
-  // to int32_t then gives the two's-complement value of the 32-bit product.
-  const auto factor = [](std::string_view text) { return static_cast<uint32_t>(WholeNumber(text).value_or(0)); };
-  return static_cast<int32_t>(factor(width) * factor(height) * factor(frames) * 4u);
+int64_t MotionBlurMemory(std::string_view width, std::string_view height, std::string_view frames) {
+  // Each factor as the game will use it: what saving writes for the text.
+  const auto used = [](const char* name, std::string_view text) -> int64_t {
+    for (const TConfigKey& key : kKeys) {
+      if (std::strcmp(key.Section, "DISPLAY") == 0 && std::strcmp(key.Key, name) == 0) {
+        return WholeNumber(SaveValue(key, std::string(text))).value_or(0);
+      }
+    }
+    return 0;
+  };
+  return used("Width", width) * used("Height", height) * used("MotionBlurFrames", frames) * 4;
 }
 
 }  // namespace ConfigValues

@@ -61,8 +61,8 @@ std::string LoadValue(const IniFile& file, const TConfigKey& key);
 std::string SaveValue(const TConfigKey& key, const std::string& shown);
 
 // Bytes of video memory motion blur needs: width x height x frames x 4 RGBA
-// bytes, each factor 0 when its text is not a whole number. The product is
-// taken in signed 32-bit arithmetic, so very large settings wrap around.
-int32_t MotionBlurMemory(std::string_view width, std::string_view height, std::string_view frames);
+// bytes, each factor the number the game will use for the text (brought into
+// its working range, the default where the text is no number).
+int64_t MotionBlurMemory(std::string_view width, std::string_view height, std::string_view frames);
 
 }  // namespace ConfigValues

@@ -58,6 +58,13 @@ void ZAGame::SetState(int32_t state) {
   if (state == StateHelp || state == StateHint) {
     ReturnState = State;
   }
+  // The menu opens on its main page, except when help returns to it; from
+  // the network pages (a join that failed or ended) the marker stands on
+  // "Network Game".
+  if (state == StateMenu && State != StateHelp && State != StateHint && MenuPage != PageMain) {
+    MenuPage = PageMain;
+    MenuSelection = MenuNetworkGame;
+  }
   State = state;
   StateTime = 0.0f;
   MenuRepeat = 0.0f;
@@ -376,16 +383,32 @@ bool ZAGame::ScreenOpened() {
 }
 
 void ZAGame::MenuStep() {
-  const ZAIni* ini = App->Ini;
   MenuRepeat -= Engine->Timer->Delta;
   if (!ScreenOpened()) {
     return;
   }
-  bool up = ZAGLinks::IsRepeated("Up", "Menu") || ZAGLinks::IsRepeated("Up", "Player1") ||
-            ZAGLinks::IsRepeated("Up", "Player2");
-  bool down = ZAGLinks::IsRepeated("Down", "Menu") || ZAGLinks::IsRepeated("Down", "Player1") ||
-              ZAGLinks::IsRepeated("Down", "Player2");
-  bool accept = ZAGLinks::IsPressed("Accept", "Menu");
+  // The address page reads typed characters only (KeyPress): the letters of
+  // an address may be the players' keys.
+  if (MenuPage == PageAddress) {
+    return;
+  }
+  bool up = false;
+  bool down = false;
+  bool accept = false;
+  ReadMenuKeys(up, down, accept);
+  if (MenuPage == PageNetwork) {
+    NetworkPageStep(up, down, accept);
+  } else {
+    MainPageStep(up, down, accept);
+  }
+}
+
+void ZAGame::ReadMenuKeys(bool& up, bool& down, bool& accept) {
+  up = ZAGLinks::IsRepeated("Up", "Menu") || ZAGLinks::IsRepeated("Up", "Player1") ||
+       ZAGLinks::IsRepeated("Up", "Player2");
+  down = ZAGLinks::IsRepeated("Down", "Menu") || ZAGLinks::IsRepeated("Down", "Player1") ||
+         ZAGLinks::IsRepeated("Down", "Player2");
+  accept = ZAGLinks::IsPressed("Accept", "Menu");
 
   bool offCentre = false;
   for (int32_t player = 0; player < 2; ++player) {
@@ -415,15 +438,22 @@ void ZAGame::MenuStep() {
   if (!offCentre) {
     MenuRepeat = 0.0f;
   }
+}
 
-  if (up && MenuSelection > MenuStartGame) {
+void ZAGame::MoveSelection(bool up, bool down, int32_t last) {
+  if (up && MenuSelection > 0) {
     ZAGLinks::PlaySound("sounds\\menumove");
     --MenuSelection;
   }
-  if (down && (MenuSelection < MenuHelp || (ini->CanQuit && MenuSelection < MenuQuit))) {
+  if (down && MenuSelection < last) {
     ZAGLinks::PlaySound("sounds\\menumove");
     ++MenuSelection;
   }
+}
+
+void ZAGame::MainPageStep(bool up, bool down, bool accept) {
+  const ZAIni* ini = App->Ini;
+  MoveSelection(up, down, ini->CanQuit ? MenuQuit : MenuHelp);
   if (ZAGLinks::IsPressed("Help", "Menu")) {
     SetState(StateHelp);
   }
@@ -439,6 +469,9 @@ void ZAGame::MenuStep() {
       case MenuStartGame:
         NewMatch();
         break;
+      case MenuNetworkGame:
+        OpenMenuPage(PageNetwork, NetworkHost);
+        break;
       case MenuHighScore:
         SetState(StateHighScore);
         break;
@@ -451,6 +484,73 @@ void ZAGame::MenuStep() {
       default:
         break;
     }
+  }
+}
+
+void ZAGame::NetworkPageStep(bool up, bool down, bool accept) {
+  MoveSelection(up, down, NetworkBack);
+  if (ZAGLinks::IsPressed("Quit", "Menu")) {
+    ZAGLinks::PlaySound("sounds\\menuselect");
+    OpenMenuPage(PageMain, MenuNetworkGame);
+    return;
+  }
+  if (!accept) {
+    return;
+  }
+  ZAGLinks::PlaySound("sounds\\menuselect");
+  switch (MenuSelection) {
+    case NetworkHost:
+      NetworkRequest = TNetworkRequest::Host;
+      break;
+    case NetworkJoin:
+      // The last address joined, as far as it can be typed.
+      EntryAddress.clear();
+      for (const char c : App->Ini->LastAddress) {
+        if (IsAddressCharacter(c) && static_cast<int32_t>(EntryAddress.size()) < MaxAddressLength) {
+          EntryAddress += c;
+        }
+      }
+      OpenMenuPage(PageAddress, NetworkJoin);
+      break;
+    default:
+      OpenMenuPage(PageMain, MenuNetworkGame);
+      break;
+  }
+}
+
+void ZAGame::OpenMenuPage(int32_t page, int32_t selection) {
+  MenuPage = page;
+  MenuSelection = selection;
+  StateTime = 0.0f;
+  MenuRepeat = 0.0f;
+}
+
+bool ZAGame::IsAddressCharacter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
+         c == '_' || c == ':';
+}
+
+void ZAGame::AddressKeyPress(char key) {
+  switch (key) {
+    case 13:
+      if (!EntryAddress.empty()) {
+        ZAGLinks::PlaySound("sounds\\menuselect");
+        NetworkRequest = TNetworkRequest::Join;
+      }
+      break;
+    case 27:
+      OpenMenuPage(PageNetwork, NetworkJoin);
+      break;
+    case 8:
+      if (!EntryAddress.empty()) {
+        EntryAddress.pop_back();
+      }
+      break;
+    default:
+      if (IsAddressCharacter(key) && static_cast<int32_t>(EntryAddress.size()) < MaxAddressLength) {
+        EntryAddress += key;
+      }
+      break;
   }
 }
 
@@ -481,6 +581,10 @@ void ZAGame::HighScoreStep() {
 void ZAGame::NameEntryStep() { ScreenOpened(); }
 
 void ZAGame::KeyPress(char key) {
+  if (State == StateMenu && MenuPage == PageAddress) {
+    AddressKeyPress(key);
+    return;
+  }
   if (State != StateNameEntry) {
     return;
   }
@@ -511,6 +615,7 @@ void ZAGame::KeyPress(char key) {
 }
 
 void ZAGame::NewMatch() {
+  MenuPage = PageMain;
   ClearLists();
   FreePlayers();
   PlayerOne = new ZAGPlayer(this, 1, ZAGPlayer::ModeComputer);

@@ -34,11 +34,28 @@ public:
 
   // Main-menu entries, by MenuSelection.
   static constexpr int32_t MenuStartGame = 0;
-  static constexpr int32_t MenuHighScore = 1;
-  static constexpr int32_t MenuHelp = 2;
-  static constexpr int32_t MenuQuit = 3;
+  static constexpr int32_t MenuNetworkGame = 1;
+  static constexpr int32_t MenuHighScore = 2;
+  static constexpr int32_t MenuHelp = 3;
+  static constexpr int32_t MenuQuit = 4;
+
+  // The pages of the menu state: the main menu, the network page (host,
+  // join, back) and the entry of the address to join.
+  static constexpr int32_t PageMain = 0;
+  static constexpr int32_t PageNetwork = 1;
+  static constexpr int32_t PageAddress = 2;
+  // Network-page entries, by MenuSelection.
+  static constexpr int32_t NetworkHost = 0;
+  static constexpr int32_t NetworkJoin = 1;
+  static constexpr int32_t NetworkBack = 2;
+
+  // What the menu asks of network play; the application starts it and
+  // clears the request.
+  enum class TNetworkRequest { None, Host, Join };
 
   static constexpr int32_t MaxNameLength = 25;
+  // A host name or IPv4 address with an optional ":port".
+  static constexpr int32_t MaxAddressLength = 32;
 
   explicit ZAGame(ZOKObject* owner);
   ~ZAGame() override;
@@ -57,6 +74,11 @@ public:
   // Characters typed into the window: the name entry's text.
   void KeyPress(char key);
   void SetState(int32_t state);
+  // Shows a page of the menu with the marker on the given entry; the page
+  // opens as a screen does (its sound, then a short wait before keys count).
+  void OpenMenuPage(int32_t page, int32_t selection);
+  // Whether a character may stand in a typed address.
+  static bool IsAddressCharacter(char c);
   ZAGPlayer* GetPlayer(int32_t side) const;
 
   ZAEntity* CreateEntity(int32_t kind);
@@ -96,6 +118,10 @@ public:
   float PowerUpTime = 0.0f;
   bool Paused = false;
   int32_t MenuSelection = 0;
+  int32_t MenuPage = PageMain;
+  // The address typed on the join page, host or host:port.
+  std::string EntryAddress;
+  TNetworkRequest NetworkRequest = TNetworkRequest::None;
   float MenuRepeat = 0.0f;
   int32_t ReturnState = StateNone;
   std::string EntryName;
@@ -126,6 +152,14 @@ private:
   void PowerUpStep();
   void CountDownStep();
   void MenuStep();
+  // The menu's keys and the joysticks of both players: up, down and accept.
+  void ReadMenuKeys(bool& up, bool& down, bool& accept);
+  void MainPageStep(bool up, bool down, bool accept);
+  void NetworkPageStep(bool up, bool down, bool accept);
+  // One marker step within entries 0 .. last, with its sound.
+  void MoveSelection(bool up, bool down, int32_t last);
+  // The join page's text: a character typed, Enter joins, Escape goes back.
+  void AddressKeyPress(char key);
   void HelpStep();
   void HighScoreStep();
   void NameEntryStep();

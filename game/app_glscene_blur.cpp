@@ -9,7 +9,10 @@
 #include "gl_main.h"
 #include "gl_materialengine.h"
 #include "gl_rendertotexture.h"
+#include "gl_shaderengine.h"
+#include "gl_textureengine.h"
 #include "resource_list.h"
+#include "resource_shader.h"
 #include "resource_texture.h"
 #include "zok_main.h"
 #include "zok_timer.h"
@@ -17,11 +20,49 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace {
 constexpr TColor3 White{1, 1, 1};
+constexpr float Levels = 255.0f;
+
+// A fragment program adding `layers` ring pictures at once. Layer j is read
+// from texture unit j at the screen coordinate (unit 1's 0..1 over the
+// screen) times env[2j].xy plus env[2j].zw, which enlarges it as its own quad
+// would. Its strength in colour levels is env[2j + 1].x. Each layer's share
+// is rounded to whole levels the way adding it by blending rounds it (the
+// fragment's alpha to levels, then colour times alpha), so that the sum is
+// what the layers drawn one by one leave, alpha included.
+std::vector<std::string> LayerSumProgram(int32_t layers) {
+  std::vector<std::string> text{"!!ARBfp1.0", "TEMP sum, coord, layer, share;", "MOV sum, 0.0;"};
+  for (int32_t j = 0; j < layers; ++j) {
+    const std::string n = std::to_string(j);
+    const std::string place = "program.env[" + std::to_string(2 * j) + "]";
+    const std::string strength = "program.env[" + std::to_string(2 * j + 1) + "]";
+    text.push_back("MAD coord, fragment.texcoord[1], " + place + ", " + place + ".zwzw;");
+    text.push_back("TEX layer, coord, texture[" + n + "], 2D;");
+    text.push_back("MUL share.w, layer.w, " + strength + ".x;");
+    text.push_back("ADD share.w, share.w, 0.5;");
+    text.push_back("FLR share.w, share.w;");
+    text.push_back("MUL share.xyz, layer, share.w;");
+    text.push_back("MUL share.w, share.w, share.w;");
+    text.push_back("MUL share.w, share.w, 0.0039215686;");
+    text.push_back("ADD share, share, 0.5;");
+    text.push_back("FLR share, share;");
+    text.push_back("ADD sum, sum, share;");
+  }
+  text.push_back("MUL result.color, sum, 0.0039215686;");
+  text.push_back("END");
+  return text;
 }
+
+int32_t FragmentTextureUnits() {
+  GLint units = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS_ARB, &units);
+  return units;
+}
+}  // namespace
 
 ZAGLSBlur::ZAGLSBlur(ZAGLScene* scene) : ZOKObject(scene, "GL Blur"), FScene(scene) {
   Frames = new ZRList(this, true, true, true);
@@ -50,6 +91,8 @@ void ZAGLSBlur::Init() {
   }
   Current = -1;
   Highest = -1;
+  // The program is made with the ring rather than at the first blurred frame.
+  if (GLMain->Shortcuts.OnePassBlur) CanSumLayers(frames - 1);
 }
 
 void ZAGLSBlur::Resize() {
@@ -109,7 +152,6 @@ void ZAGLSBlur::Draw(int32_t frames) {
   if (Current == -1 || Highest < 0) return;
   float inflation = 40.0f;
   float step = -4.0f;
-  float alpha = 0.0f;
   if (slowMotion > 0) {
     Strength = std::min(slowMotion, 1.1f);
     inflation = 1.0f;
@@ -117,10 +159,19 @@ void ZAGLSBlur::Draw(int32_t frames) {
   }
   TVector2 extent{1.0f, 1.0f};
   if (!NonPowerOfTwo) extent = FScene->ScreenTexCoordScale();
-  const float bottom = GLMain->System2D->Height;
+  if (GLMain->Shortcuts.OnePassBlur && CanSumLayers(frames - 1)) {
+    DrawLayerSum(frames, inflation, step, extent);
+  } else {
+    DrawLayers(frames, inflation, step, extent);
+  }
+  Engine->Timer->SubTime(Strength);
+}
 
+// The n - 1 newest captures, oldest first, each stronger and less enlarged.
+void ZAGLSBlur::DrawLayers(int32_t frames, float inflation, float step, TVector2 extent) {
+  const float bottom = GLMain->System2D->Height;
   GLMaterialEngine* materials = GLMain->MaterialEngine;
-  // The n - 1 newest captures, oldest first, each stronger and less enlarged.
+  float alpha = 0.0f;
   for (int32_t j = 1; j <= frames - 1; ++j) {
     const int32_t k = ((Current - (frames - 1) + j) % frames + frames) % frames;
     alpha += 0.02f * Strength;
@@ -142,5 +193,59 @@ void ZAGLSBlur::Draw(int32_t frames) {
     glEnd();
     inflation += step;
   }
-  Engine->Timer->SubTime(Strength);
+}
+
+bool ZAGLSBlur::CanSumLayers(int32_t layers) {
+  if (layers < 2 || !GLMain->ShaderEngine->HasFragmentPrograms) return false;
+  if (GLMain->TextureEngine->glActiveTextureARB == nullptr) return false;
+  static const int32_t units = FragmentTextureUnits();
+  if (layers > units) return false;
+  if (LayerSum == nullptr || LayerSumLayers != layers) {
+    delete LayerSum;
+    LayerSum = new ZRShader(this);
+    LayerSum->LoadText("motion blur layers", LayerSumProgram(layers));
+    LayerSumLayers = layers;
+  }
+  return LayerSum->ProgramId != 0;
+}
+
+// The same layers as the one-by-one way, in one full-screen pass that adds
+// the program's sum to the frame.
+void ZAGLSBlur::DrawLayerSum(int32_t frames, float inflation, float step, TVector2 extent) {
+  GLMaterialEngine* materials = GLMain->MaterialEngine;
+  GLTextureEngine* textures = GLMain->TextureEngine;
+  GLShaderEngine* shaders = GLMain->ShaderEngine;
+  materials->Begin();
+  materials->Use2D();
+  materials->SetBlend(1, White, 1.0f);
+  materials->SetShaders(nullptr, LayerSum);
+  materials->Apply();
+  glBlendFunc(GL_ONE, GL_ONE);
+  const float width = 640;
+  const float height = GLMain->System2D->Height;
+  float alpha = 0.0f;
+  for (int32_t j = 0; j < frames - 1; ++j) {
+    const int32_t k = ((Current - (frames - 2) + j) % frames + frames) % frames;
+    alpha += 0.02f * Strength;
+    const float c = inflation;
+    const float across = width + 2 * c;
+    const float down = height + 2 * c;
+    shaders->SetFragmentParameter(2 * j, width / across * extent.x, height / down * extent.y, c / across * extent.x,
+                                  c / down * extent.y);
+    shaders->SetFragmentParameter(2 * j + 1, alpha * Levels, 0, 0, 0);
+    if (j <= textures->MaxUnit) {
+      textures->Bind(Frame(k), j);
+    } else {
+      // A unit past the fixed-function ones, which only programs read: bound
+      // directly, outside the texture engine's record.
+      textures->glActiveTextureARB(static_cast<GLenum>(GL_TEXTURE0_ARB + j));
+      glBindTexture(GL_TEXTURE_2D, Frame(k)->GLId);
+    }
+    inflation += step;
+  }
+  textures->glActiveTextureARB(GL_TEXTURE0_ARB);
+  FScene->DrawScreenQuad();
+  // Later fixed-function draws bind unit 0 only.
+  for (int32_t unit = std::min(frames - 2, textures->MaxUnit); unit >= 1; --unit) textures->DisableUnit(unit);
+  textures->glActiveTextureARB(GL_TEXTURE0_ARB);
 }

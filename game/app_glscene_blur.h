@@ -5,12 +5,14 @@
 // play leaves a zooming trail. During slow motion the layers are enlarged by
 // one screen unit only and the blur is strong.
 
+#include "zok_convert.h"
 #include "zok_object.h"
 
 #include <cstdint>
 
 class ZAGLScene;
 class ZRList;
+class ZRShader;
 class ZRTexture;
 
 class ZAGLSBlur : public ZOKObject {
@@ -33,6 +35,10 @@ public:
   ZRTexture* Frame(int32_t index) const;
 
   ZRList* Frames = nullptr;
+  // The program that sums LayerSumLayers layers in one pass; made when first
+  // needed for that many layers.
+  ZRShader* LayerSum = nullptr;
+  int32_t LayerSumLayers = 0;
   int32_t Current = -1;
   int32_t Highest = -1;
   float CaptureTime = 0.0f;
@@ -43,6 +49,10 @@ private:
   ZRTexture* CreateScreenSizedTexture(int32_t width, int32_t height);
   void Capture(int32_t frames);
   void Draw(int32_t frames);
+  void DrawLayers(int32_t frames, float inflation, float step, TVector2 extent);
+  // Whether the layers can be summed in one pass on this device.
+  bool CanSumLayers(int32_t layers);
+  void DrawLayerSum(int32_t frames, float inflation, float step, TVector2 extent);
 
   ZAGLScene* FScene = nullptr;
 };

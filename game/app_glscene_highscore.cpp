@@ -32,7 +32,5 @@ void ZAGLSHighScore::RenderEntry() {
     FPromptPlayer = game->EntryPlayer;
     FPrompt = "Player " + ZOKConvert::IntToStr(FPromptPlayer) + ", your name please:";
   }
-  FScene->GlowText(2, "Enter High Score", 320, 120, 4.0f);
-  FScene->GlowText(2, FPrompt, 320, 220, 2.5f);
-  FScene->GlowText(2, game->EntryName, 320, 270, 2.5f);
+  FScene->EntryPage("Enter High Score", FPrompt, game->EntryName);
 }

@@ -196,6 +196,12 @@ void ZAGLScene::GlowText(int32_t align, std::string_view text, float x, float y,
   font->SetStyle(ZRFont::StyleAverage);
 }
 
+void ZAGLScene::EntryPage(std::string_view title, std::string_view prompt, std::string_view text) {
+  GlowText(2, title, 320, 120, 4.0f);
+  GlowText(2, prompt, 320, 220, 2.5f);
+  GlowText(2, text, 320, 270, 2.5f);
+}
+
 void ZAGLScene::GrabScreen() { RenderToTexture->CopyToTexture(ScreenTexture); }
 
 TVector2 ZAGLScene::ScreenTexCoordScale() const {

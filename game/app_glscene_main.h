@@ -40,6 +40,9 @@ public:
 
   // Text with a soft flickering halo, the look of every menu page.
   void GlowText(int32_t align, std::string_view text, float x, float y, float size);
+  // A page where the player types a line: the title, the prompt and the
+  // text typed so far, centred (no cursor; an empty text draws nothing).
+  void EntryPage(std::string_view title, std::string_view prompt, std::string_view text);
   // Copies the frame buffer as drawn so far into ScreenTexture.
   void GrabScreen();
   // The part of ScreenTexture that holds the frame: viewport size over

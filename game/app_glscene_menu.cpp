@@ -8,6 +8,7 @@
 #include "gl_main.h"
 #include "math_random.h"
 #include "resource_texture.h"
+#include "zok_convert.h"
 #include "zok_main.h"
 #include "zok_math.h"
 
@@ -18,8 +19,19 @@ ZAGLSMenu::~ZAGLSMenu() { delete Logo; }
 void ZAGLSMenu::Init() { Logo = new ZRTexture("textures\\menu\\logo", this); }
 
 void ZAGLSMenu::Render() {
-  DrawLogo();
-  DrawItems();
+  switch (App->Game->MenuPage) {
+    case ZAGame::PageNetwork:
+      DrawLogo();
+      DrawNetworkItems();
+      break;
+    case ZAGame::PageAddress:
+      DrawAddressEntry();
+      break;
+    default:
+      DrawLogo();
+      DrawItems();
+      break;
+  }
 }
 
 void ZAGLSMenu::DrawLogo() {
@@ -28,10 +40,32 @@ void ZAGLSMenu::DrawLogo() {
   GLMain->System2D->DrawSprite(Logo, 2, {1, 1, 1}, alpha, 0, 0, 1, 1, 320, 240, 200);
 }
 
-void ZAGLSMenu::DrawItems() {
-  FScene->GlowText(0, "Start Game", 240, 320, 1.5f);
-  FScene->GlowText(0, "High Score", 240, 345, 1.5f);
-  FScene->GlowText(0, "Help!", 240, 370, 1.5f);
-  if (App->Ini->CanQuit) FScene->GlowText(0, "Quit", 240, 395, 1.5f);
+void ZAGLSMenu::DrawEntries(const char* const* texts, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) {
+    FScene->GlowText(0, texts[i], 240, 320.0f + 25.0f * static_cast<float>(i), 1.5f);
+  }
   FScene->GlowText(0, ">", 220, 320.0f + 25.0f * static_cast<float>(App->Game->MenuSelection), 1.5f);
+}
+
+void ZAGLSMenu::DrawItems() {
+  static constexpr const char* Entries[] = {"Start Game", "Network Game", "High Score", "Help!", "Quit"};
+  // "Quit" shows only while the game may be quit.
+  DrawEntries(Entries, App->Ini->CanQuit ? 5 : 4);
+}
+
+void ZAGLSMenu::DrawNetworkItems() {
+  const int32_t port = App->Ini->NetworkPort;
+  if (port != FShownPort) {
+    FShownPort = port;
+    FHostText = "Host a Game (port " + ZOKConvert::IntToStr(port) + ")";
+  }
+  const char* const entries[] = {FHostText.c_str(), "Join a Game", "Back"};
+  FScene->GlowText(2, "Network Game", 320, 290, 2.0f);
+  DrawEntries(entries, 3);
+}
+
+void ZAGLSMenu::DrawAddressEntry() {
+  FScene->EntryPage("Join a Game", "Address of the host:", App->Game->EntryAddress);
+  FScene->GlowText(2, "a name or an IP address, :port if not the usual", 320, 330, 1.2f);
+  FScene->GlowText(2, "Enter joins, Escape goes back", 320, 360, 1.2f);
 }

@@ -1,8 +1,13 @@
 #pragma once
-// The main menu page: the flickering logo and the menu entries with the
-// marker at the highlighted one. The game controller owns the selection.
+// The menu pages: the main menu (the flickering logo and the menu entries
+// with the marker at the highlighted one), the network page (host, join,
+// back) and the entry of the address to join. The game controller owns the
+// page, the selection and the typed address.
 
 #include "zok_object.h"
+
+#include <cstdint>
+#include <string>
 
 class ZAGLScene;
 class ZRTexture;
@@ -17,9 +22,17 @@ public:
   void Render();
   void DrawLogo();
   void DrawItems();
+  void DrawNetworkItems();
+  void DrawAddressEntry();
 
   ZRTexture* Logo = nullptr;
 
 private:
+  // Entries left-aligned at x 240 from y 320, 25 apart, and the marker.
+  void DrawEntries(const char* const* texts, int32_t count);
+
   ZAGLScene* FScene = nullptr;
+  // The host entry names the port; rebuilt only when the port changes.
+  int32_t FShownPort = -1;
+  std::string FHostText;
 };

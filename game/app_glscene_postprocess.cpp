@@ -7,11 +7,177 @@
 #include "gl_main.h"
 #include "gl_materialengine.h"
 #include "gl_textureengine.h"
+#include "gl_shaderengine.h"
 #include "resource_shader.h"
+#include "resource_texture.h"
+
+#include <string>
+#include <vector>
 
 namespace {
 constexpr TColor3 White{1, 1, 1};
-}
+
+constexpr int32_t Mosaic = 1;
+constexpr int32_t SlowMotion = 2;
+constexpr int32_t Flowers = 4;
+
+// Writes the program that runs a set of effects in one pass. Run one by one,
+// each effect reads the picture the effects before it left, through a copy
+// sampled at the nearest texel. Here an effect reading that picture at a
+// coordinate instead works out what the effects before it would have left in
+// the pixel holding that coordinate: it snaps the coordinate to that pixel's
+// centre, runs the earlier effect there, rounds the colour to whole levels
+// as the frame would hold it, and gives black outside the frame, where the
+// copy was never written. Parameters (program.env):
+//   0 mosaic time, 1 mosaic grid, 2 slow-motion time, 3 and 4 ghost offsets,
+//   5 flowers time, 6 drift, 7 ripple,
+//   8 copy size in texels (w, h, 1/w, 1/h), 9 (w - 1, h - 1, frame's part of the copy x, y).
+class TCombinedProgram {
+public:
+  explicit TCombinedProgram(int32_t effects) : FEffects(effects) {}
+
+  std::vector<std::string> Text() {
+    FLines = {"!!ARBfp1.0", "PARAM par[10] = { program.env[0..9] };"};
+    if ((FEffects & Mosaic) != 0) {
+      Line("TEMP tiles;");
+      Line("MIN tiles.x, par[0].x, 1.0;");
+      Line("MAX tiles.x, tiles.x, 0.1;");
+      Line("RCP tiles.y, tiles.x;");
+      Line("MUL tiles.z, par[1].x, tiles.y;");
+      Line("MUL tiles.w, par[1].y, tiles.x;");
+    }
+    if ((FEffects & SlowMotion) != 0) {
+      Line("TEMP sway;");
+      Line("MUL sway.x, par[2].x, 0.5;");
+      Line("MIN sway.x, sway.x, 1.0;");
+      Line("MUL sway.y, sway.x, 2.0;");
+      Line("MUL sway.z, par[2].x, 3.0;");
+    }
+    const std::string colour = Temp();
+    RunLast(colour);
+    Line("MOV result.color.xyz, " + colour + ";");
+    Line("MOV result.color.w, 1.0;");
+    Line("END");
+    return FLines;
+  }
+
+private:
+  void Line(const std::string& line) { FLines.push_back(line); }
+
+  std::string Temp() {
+    std::string name(1, 't');
+    name += std::to_string(FTemps++);
+    Line("TEMP " + name + ";");
+    return name;
+  }
+
+  static int32_t Last(int32_t effects) {
+    for (int32_t effect = Flowers; effect > 0; effect >>= 1) {
+      if ((effects & effect) != 0) return effect;
+    }
+    return 0;
+  }
+
+  // The last active effect at this fragment, into `out`.
+  void RunLast(const std::string& out) {
+    const int32_t last = Last(FEffects);
+    Run(last, FEffects & (last - 1), "fragment.texcoord[0]", out);
+  }
+
+  void Run(int32_t effect, int32_t before, const std::string& at, const std::string& out) {
+    if (effect == Mosaic) RunMosaic(at, out);
+    if (effect == SlowMotion) RunSlowMotion(before, at, out);
+    if (effect == Flowers) RunFlowers(before, at, out);
+  }
+
+  // What the effects in `before` left in the pixel holding the coordinate.
+  void Picture(int32_t before, const std::string& at, const std::string& out) {
+    if (before == 0) {
+      Line("TEX " + out + ", " + at + ", texture[0], 2D;");
+      return;
+    }
+    const int32_t last = Last(before);
+    const std::string centre = Temp();
+    const std::string inside = Temp();
+    Line("MUL " + centre + ", " + at + ", par[8];");
+    Line("FLR " + centre + ", " + centre + ";");
+    Line("MAX " + centre + ", " + centre + ", 0.0;");
+    Line("MIN " + centre + ", " + centre + ", par[9];");
+    Line("ADD " + centre + ", " + centre + ", 0.5;");
+    Line("MUL " + centre + ", " + centre + ", par[8].zwzw;");
+    Line("SLT " + inside + ", " + centre + ", par[9].zwzw;");
+    Line("MUL " + inside + ".x, " + inside + ".x, " + inside + ".y;");
+    Run(last, before & ~last, centre, out);
+    // Mosaic leaves texels of the copy as they are; slow motion mixes them.
+    if (last != Mosaic) {
+      Line("MAD " + out + ", " + out + ", 255.0, 0.5;");
+      Line("FLR " + out + ", " + out + ";");
+      Line("MUL " + out + ", " + out + ", 0.003921568627451;");
+    }
+    Line("MUL " + out + ", " + out + ", " + inside + ".x;");
+  }
+
+  // Square tiles, each the colour at its centre.
+  void RunMosaic(const std::string& at, const std::string& out) {
+    const std::string coord = Temp();
+    Line("MUL " + coord + ", " + at + ", tiles.z;");
+    Line("FLR " + coord + ", " + coord + ";");
+    Line("ADD " + coord + ", " + coord + ", 0.5;");
+    Line("MUL " + coord + ", " + coord + ", tiles.w;");
+    Picture(0, coord, out);
+  }
+
+  // Slow waves across the screen and a red ghost above, a blue one below.
+  void RunSlowMotion(int32_t before, const std::string& at, const std::string& out) {
+    const std::string coord = Temp();
+    const std::string ghost = Temp();
+    const std::string red = Temp();
+    const std::string blue = Temp();
+    Line("MAD " + coord + ".x, " + at + ".y, 40.0, sway.z;");
+    Line("SIN " + coord + ".x, " + coord + ".x;");
+    Line("MUL " + coord + ".x, " + coord + ".x, sway.x;");
+    Line("MAD " + coord + ".x, " + coord + ".x, 0.004, " + at + ".x;");
+    Line("MOV " + coord + ".yzw, " + at + ";");
+    Picture(before, coord, out);
+    Line("MAD " + ghost + ", par[3], sway.y, " + coord + ";");
+    Picture(before, ghost, red);
+    Line("MAD " + ghost + ", par[4], sway.y, " + coord + ";");
+    Picture(before, ghost, blue);
+    Line("LRP " + out + ".x, sway.x, " + red + ".x, " + out + ".x;");
+    Line("LRP " + out + ".z, sway.x, " + blue + ".z, " + out + ".z;");
+  }
+
+  // The flower pattern drifting over a rippling board; only ever the last effect.
+  void RunFlowers(int32_t before, const std::string& at, const std::string& out) {
+    const std::string strength = Temp();
+    const std::string coord = Temp();
+    const std::string near = Temp();
+    const std::string far = Temp();
+    const std::string offset = Temp();
+    Line("MIN " + strength + ".x, par[5].x, 1.0;");
+    Line("MAD " + coord + ", fragment.texcoord[1], 2.0, par[6];");
+    Line("TEX " + near + ", " + coord + ", texture[1], 2D;");
+    Line("MUL " + coord + ", fragment.texcoord[1], 3.0;");
+    Line("ADD " + coord + ".x, " + coord + ".x, -par[6].y;");
+    Line("ADD " + coord + ".y, " + coord + ".y, par[6].x;");
+    Line("TEX " + far + ", " + coord + ", texture[1], 2D;");
+    Line("SUB " + offset + ".x, " + near + ".x, " + far + ".z;");
+    Line("SUB " + offset + ".y, " + near + ".z, " + far + ".x;");
+    Line("MUL " + offset + ", " + offset + ", par[7];");
+    Line("MUL " + offset + ", " + offset + ", " + strength + ".x;");
+    Line("MOV " + coord + ", " + at + ";");
+    Line("MAD " + coord + ".xy, " + offset + ", 0.25, " + coord + ";");
+    Picture(before, coord, out);
+    Line("ADD " + near + ", " + near + ", " + far + ";");
+    Line("MUL " + near + ", " + near + ", " + strength + ".x;");
+    Line("MAD " + out + ".xyz, " + near + ", 0.3, " + out + ";");
+  }
+
+  int32_t FEffects;
+  int32_t FTemps = 0;
+  std::vector<std::string> FLines;
+};
+}  // namespace
 
 ZAGLSPostProcess::ZAGLSPostProcess(ZAGLScene* scene) : ZOKObject(scene, "GL Post Process"), FScene(scene) {}
 
@@ -19,6 +185,7 @@ ZAGLSPostProcess::~ZAGLSPostProcess() {
   delete PixelShader;
   delete SlowMotionShader;
   delete FlowersShader;
+  for (ZRShader* program : Combined) delete program;
 }
 
 void ZAGLSPostProcess::Init() {
@@ -40,26 +207,75 @@ void ZAGLSPostProcess::BeginEffect(ZRShader* shader) {
 
 void ZAGLSPostProcess::Render() {
   const ZAGame* game = App->Game;
-  if (game->MosaicTime > 0) {
+  const int32_t effects = (game->MosaicTime > 0 ? Mosaic : 0) | (game->SlowMotionTime > 0 ? SlowMotion : 0) |
+                          (game->FlowersTime > 0 ? Flowers : 0);
+  if (effects == 0) return;
+  // One effect alone is already one copy and one pass.
+  const bool several = (effects & (effects - 1)) != 0;
+  if (several && GLMain->Shortcuts.OnePassEffects && RenderCombined(effects)) return;
+  RenderOneByOne(effects);
+}
+
+void ZAGLSPostProcess::RenderOneByOne(int32_t effects) {
+  if ((effects & Mosaic) != 0) {
     BeginEffect(PixelShader);
-    PixelShader->SetParameter(0, {game->MosaicTime, 0, 0}, 1);
-    PixelShader->SetParameter(1, {100.0f, 0.01f, 0}, 1);
+    SetMosaicParameters(0);
     FScene->DrawScreenQuad();
   }
-  if (game->SlowMotionTime > 0) {
+  if ((effects & SlowMotion) != 0) {
     BeginEffect(SlowMotionShader);
-    SlowMotionShader->SetParameter(0, {game->SlowMotionTime, 0, 0}, 1);
-    SlowMotionShader->SetParameter(1, {0, 0.003f, 0}, 1);
-    SlowMotionShader->SetParameter(2, {0, -0.003f, 0}, 1);
+    SetSlowMotionParameters(0);
     FScene->DrawScreenQuad();
   }
-  if (game->FlowersTime > 0) {
+  if ((effects & Flowers) != 0) {
     BeginEffect(FlowersShader);
     GLMain->TextureEngine->Bind(FScene->Board->FlowerPowerTexture, 1);
-    const float g = game->StateTime;
-    FlowersShader->SetParameter(0, {game->FlowersTime, 0, 0}, 1);
-    FlowersShader->SetParameter(1, {0.08f * g, 0.1f * g, 0}, 0);
-    FlowersShader->SetParameter(2, {0.08f, 0.04f, 0}, 1);
+    SetFlowersParameters(0);
     FScene->DrawScreenQuad();
   }
+}
+
+void ZAGLSPostProcess::SetMosaicParameters(int32_t first) {
+  PixelShader->SetParameter(first, {App->Game->MosaicTime, 0, 0}, 1);
+  PixelShader->SetParameter(first + 1, {100.0f, 0.01f, 0}, 1);
+}
+
+void ZAGLSPostProcess::SetSlowMotionParameters(int32_t first) {
+  SlowMotionShader->SetParameter(first, {App->Game->SlowMotionTime, 0, 0}, 1);
+  SlowMotionShader->SetParameter(first + 1, {0, 0.003f, 0}, 1);
+  SlowMotionShader->SetParameter(first + 2, {0, -0.003f, 0}, 1);
+}
+
+void ZAGLSPostProcess::SetFlowersParameters(int32_t first) {
+  const ZAGame* game = App->Game;
+  const float g = game->StateTime;
+  FlowersShader->SetParameter(first, {game->FlowersTime, 0, 0}, 1);
+  FlowersShader->SetParameter(first + 1, {0.08f * g, 0.1f * g, 0}, 0);
+  FlowersShader->SetParameter(first + 2, {0.08f, 0.04f, 0}, 1);
+}
+
+bool ZAGLSPostProcess::RenderCombined(int32_t effects) {
+  if (!GLMain->ShaderEngine->HasFragmentPrograms) return false;
+  // The program's pixel arithmetic holds where the copy is the frame pixel for pixel.
+  const ContextRecord& context = GLMain->Context(GLMain->CurrentContext);
+  if (GLMain->ViewWidth != context.Mode[2] || GLMain->ViewHeight != context.Mode[3]) return false;
+  ZRShader*& program = Combined[static_cast<size_t>(effects)];
+  if (program == nullptr) {
+    program = new ZRShader(this);
+    program->LoadText("post effects " + std::to_string(effects), TCombinedProgram(effects).Text());
+  }
+  if (program->ProgramId == 0) return false;
+  BeginEffect(program);
+  if ((effects & Flowers) != 0) GLMain->TextureEngine->Bind(FScene->Board->FlowerPowerTexture, 1);
+  SetMosaicParameters(0);
+  SetSlowMotionParameters(2);
+  SetFlowersParameters(5);
+  const ZRTexture* copy = FScene->ScreenTexture;
+  const auto w = static_cast<float>(copy->Width);
+  const auto h = static_cast<float>(copy->Height);
+  const TVector2 frame = FScene->ScreenTexCoordScale();
+  program->SetParameter(8, {w, h, 1.0f / w}, 1.0f / h);
+  program->SetParameter(9, {w - 1, h - 1, frame.x}, frame.y);
+  FScene->DrawScreenQuad();
+  return true;
 }

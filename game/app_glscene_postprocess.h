@@ -6,6 +6,9 @@
 
 #include "zok_object.h"
 
+#include <array>
+#include <cstdint>
+
 class ZAGLScene;
 class ZRShader;
 class ZRTexture;
@@ -23,10 +26,22 @@ public:
   ZRShader* PixelShader = nullptr;
   ZRShader* SlowMotionShader = nullptr;
   ZRShader* FlowersShader = nullptr;
+  // Programs running two or three effects at once, by the set of effects
+  // (bit 0 mosaic, 1 slow motion, 2 flowers); made when first needed.
+  std::array<ZRShader*, 8> Combined{};
 
 private:
   // Copies the frame and sets up the effect's program over the copy.
   void BeginEffect(ZRShader* shader);
+  // Each active effect in a pass of its own, over a copy of its own.
+  void RenderOneByOne(int32_t effects);
+  // The active effects in one pass over one copy; false when this device
+  // cannot.
+  bool RenderCombined(int32_t effects);
+  // Each effect's parameters, from program.env[first] on.
+  void SetMosaicParameters(int32_t first);
+  void SetSlowMotionParameters(int32_t first);
+  void SetFlowersParameters(int32_t first);
 
   ZAGLScene* FScene = nullptr;
 };

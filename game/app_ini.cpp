@@ -168,7 +168,6 @@ void ZAIni::ReadAll(const IniFile& f) {
   CanDisplayMenu = ReadFlag(f, "MENU", "CanDisplayMenu", true);
   CanQuit = ReadFlag(f, "MENU", "CanQuit", true);
   NetworkPort = ReadInteger(f, "NETWORK", "Port", 41790);
-  if (NetworkPort < 1 || NetworkPort > 65535) NetworkPort = 41790;
   LastAddress = ReadText(f, "NETWORK", "LastAddress");
 }
 
@@ -192,17 +191,29 @@ void ZAIni::FitWindowToDesktop(int32_t desktopWidth, int32_t desktopHeight) {
   fit("WindowHeight", WindowHeight, desktopHeight);
 }
 
-void ZAIni::SaveDisplayState() {
+void ZAIni::SaveKeys(const std::function<void(IniFile&)>& write, const std::string& what) {
   const std::string path = HostPath(Engine->FileSystem->Path.Settings + FName + ".ini");
   IniFile file;
   // A missing file is made; its other keys keep their defaults.
   file.LoadFromFile(path);
-  file.Write("DISPLAY", "Fullscreen", Fullscreen ? "1" : "0");
-  file.Write("DISPLAY", "WindowWidth", ZOKConvert::IntToStr(WindowWidth));
-  file.Write("DISPLAY", "WindowHeight", ZOKConvert::IntToStr(WindowHeight));
+  write(file);
   std::string error;
   if (!file.SaveAtomically(path, error)) {
     // A read-only program folder costs only the remembered state.
-    Engine->Console->Log("Display settings not saved: " + error);
+    Engine->Console->Log(what + " not saved: " + error);
   }
+}
+
+void ZAIni::SaveDisplayState() {
+  SaveKeys(
+      [this](IniFile& file) {
+        file.Write("DISPLAY", "Fullscreen", Fullscreen ? "1" : "0");
+        file.Write("DISPLAY", "WindowWidth", ZOKConvert::IntToStr(WindowWidth));
+        file.Write("DISPLAY", "WindowHeight", ZOKConvert::IntToStr(WindowHeight));
+      },
+      "Display settings");
+}
+
+void ZAIni::SaveLastAddress() {
+  SaveKeys([this](IniFile& file) { file.Write("NETWORK", "LastAddress", LastAddress); }, "The last network address");
 }

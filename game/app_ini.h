@@ -6,6 +6,7 @@
 #include "zok_object.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class IniFile;
@@ -20,6 +21,8 @@ public:
   // Writes Fullscreen, WindowWidth and WindowHeight into the settings file
   // last loaded (made when missing), leaving every other line as it is.
   void SaveDisplayState();
+  // Writes [NETWORK] LastAddress the same way.
+  void SaveLastAddress();
   // Every key at its default, as a file without that key would give.
   void ApplyDefaults();
 
@@ -103,6 +106,10 @@ public:
 
 private:
   void ReadAll(const IniFile& file);
+  // Loads the settings file last loaded (a missing one is made), lets write
+  // change its keys and saves it whole; a failure costs only a log line
+  // beginning with what.
+  void SaveKeys(const std::function<void(IniFile&)>& write, const std::string& what);
 
   std::string FName = "tolvo";
 };

@@ -15,6 +15,12 @@ struct TDrawShortcuts {
   // The board's background is drawn only inside the board's window; the
   // frame covers the rest.
   bool ScissoredField = true;
+  // The motion-blur layers are summed by one fragment program in one
+  // full-screen pass, each rounded as blending would round it.
+  bool OnePassBlur = true;
+  // The active post-processing effects run as one program over one copy of
+  // the frame.
+  bool OnePassEffects = true;
   // A texture sampled without mipmaps (render targets, the font) is uploaded
   // without its mipmap chain; the chain is made if a mipmap filter is chosen.
   bool MipmapsWhenSampled = true;
@@ -28,6 +34,8 @@ private:
     off.SkipInvisible = false;
     off.TintByMask = false;
     off.ScissoredField = false;
+    off.OnePassBlur = false;
+    off.OnePassEffects = false;
     off.MipmapsWhenSampled = false;
     return off;
   }

@@ -6,6 +6,8 @@
 #include "zok_file.h"
 #include "zok_main.h"
 
+#include <utility>
+
 namespace {
 const char* const KindName = "RESOURCE SHADER";
 }
@@ -22,19 +24,31 @@ void ZRShader::Load(const std::string& name) {
   Unload();
   FileName = name;
   if (Name() == KindName) SetName(Cut(ZOKFileSystem::FileNameOf(name)));
-  ZOKConsole* console = Engine->Console;
-  console->Log("Creating Shader: \"" + Name() + "\"");
+  Engine->Console->Log("Creating Shader: \"" + Name() + "\"");
   ZOKFileSystem* files = Engine->FileSystem;
   const std::string path = files->MakePath(name, "txt");
   if (!files->Exists(path, true)) return;
   ZOKFile* file = files->OpenRead(path, ZOKFile::ModeText);
+  std::vector<std::string> text;
   try {
-    file->ReadLines(Text);
+    file->ReadLines(text);
   } catch (...) {
     delete file;
     throw;
   }
   delete file;
+  Upload(path, std::move(text));
+}
+
+void ZRShader::LoadText(const std::string& name, std::vector<std::string> text) {
+  Unload();
+  SetName(name);
+  Engine->Console->Log("Creating Shader: \"" + Name() + "\"");
+  Upload(name, std::move(text));
+}
+
+void ZRShader::Upload(const std::string& source, std::vector<std::string> text) {
+  Text = std::move(text);
   const std::string head = Text.empty() ? std::string() : Text[0].substr(0, 7);
   if (head == "!!ARBvp") {
     Kind = KindVertex;
@@ -42,10 +56,11 @@ void ZRShader::Load(const std::string& name) {
     Kind = KindFragment;
   } else {
     Text.clear();
-    Engine->Error("ZR_SHADER", "Unknown shader format in file \"" + path + "\"!");
+    Engine->Error("ZR_SHADER", "Unknown shader format in file \"" + source + "\"!");
     return;
   }
   GLShaderEngine* shaders = GLMain->ShaderEngine;
+  ZOKConsole* console = Engine->Console;
   if (Kind == KindVertex) {
     shaders->UploadVertex(this);
     console->Log("Vertex Shader created and uploaded to GL!");

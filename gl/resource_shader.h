@@ -22,6 +22,8 @@ public:
   const char* ClassName() const override { return "ZRShader"; }
 
   void Load(const std::string& name) override;
+  // A program the game writes itself: the lines are the program text.
+  void LoadText(const std::string& name, std::vector<std::string> text);
   void Unload() override;
 
   // Fragment program environment parameters, shared by every fragment
@@ -32,4 +34,9 @@ public:
   uint32_t ProgramId = 0;
   int32_t Kind = KindVertex;
   std::vector<std::string> Text;
+
+private:
+  // Takes the text as the program and hands it to the driver; the source
+  // names it in a report.
+  void Upload(const std::string& source, std::vector<std::string> text);
 };

@@ -343,6 +343,11 @@ void ZANGame::JoinerBefore(double now) {
     JoinerEnds(Session->Message());
     return;
   }
+  // Escape gives up a join under way as it leaves a joined game.
+  if (ZAGLinks::IsPressed("Quit", "Menu")) {
+    JoinerEnds("You left the network game");
+    return;
+  }
   if (!Session->IsConnected()) return;
   if (!FWasConnected) {
     FWasConnected = true;
@@ -355,10 +360,6 @@ void ZANGame::JoinerBefore(double now) {
   }
   if (ZAGLinks::IsPressed("Accept", "Menu")) buttons |= TNetInput::ButtonAccept;
   if (ZAGLinks::IsPressed("Pause", "Menu")) buttons |= TNetInput::ButtonPause;
-  if (ZAGLinks::IsPressed("Quit", "Menu")) {
-    JoinerEnds("You left the network game");
-    return;
-  }
   float axis = 0.0f;
   for (int32_t player = 0; player < 2 && axis == 0.0f; ++player) {
     axis = ZAGLinks::JoystickAxisY(App->Ini->Player(player).Joypad);

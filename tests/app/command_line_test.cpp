@@ -64,6 +64,29 @@ TEST_F(AppFixture, OddArguments) {
   }
 }
 
+// The address of "-join" and of the menu's join page: a port only where the
+// text after the last ":" is one.
+TEST(JoinAddress, SplitsAPortOffOnlyWhereThereIsOne) {
+  const struct {
+    const char* Text;
+    const char* Host;
+    int32_t Port;
+  } cases[] = {
+      {"10.0.0.7", "10.0.0.7", 0},          {"10.0.0.7:5000", "10.0.0.7", 5000},
+      {"gamebox.local:65535", "gamebox.local", 65535},
+      {"gamebox:0", "gamebox:0", 0},        {"gamebox:65536", "gamebox:65536", 0},
+      {"gamebox:port", "gamebox:port", 0},  {"a:b:7", "a:b", 7},
+      {"", "", 0},
+  };
+  for (const auto& c : cases) {
+    std::string host = "old";
+    int32_t port = -1;
+    ZOKApp::SplitAddress(c.Text, host, port);
+    EXPECT_EQ(host, c.Host) << c.Text;
+    EXPECT_EQ(port, c.Port) << c.Text;
+  }
+}
+
 TEST_F(AppFixture, FailingFrameIsLoggedAndTheLoopGoesOn) {
   // A frame limit ends the loop; the frames run without a window.
   app->FrameLimit = 3;

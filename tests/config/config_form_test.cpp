@@ -24,6 +24,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <tuple>
 #include <unistd.h>
 
 namespace {
@@ -115,7 +116,8 @@ const char* kDefaultFile =
     "PowerUpRandomConcave=2\nPowerUpRandomPixel=2\nPowerUpRandomFlowers=2\nPowerUpRandomSlowMotion=1\n"
     "PowerUpRandomBomb=1\nPlayerTimeOutDuration=15.00\n"
     "\n[MENU]\nCanDisplayMenu=1\nCanQuit=1\n"
-    "\n[TOLVO]\nColorR=1.00\nColorG=0.00\nColorB=0.60\n";
+    "\n[TOLVO]\nColorR=1.00\nColorG=0.00\nColorB=0.60\n"
+    "\n[NETWORK]\nPort=41790\nLastAddress=\n";
 
 }  // namespace
 
@@ -160,7 +162,7 @@ private slots:
     const auto* gameplay = form->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
     QVERIFY(pages != nullptr && gameplay != nullptr);
     QCOMPARE(TabCaptions(pages), QStringList({"Display", "Sound", "Controls", "Player Settings", "Gameplay",
-                                              "Menu Access", "Style"}));
+                                              "Menu Access", "Style", "Network"}));
     QCOMPARE(TabCaptions(gameplay), QStringList({"Paddles", "Ball", "PowerUps", "Demo Mode"}));
     QVERIFY(pages->widget(4)->isAncestorOf(gameplay));
 
@@ -215,6 +217,8 @@ private slots:
     QTest::newRow("real empty") << "[TOLVO]\nColorB=\n" << "ETolvoBlue" << "0.60";
     QTest::newRow("empty text stays empty") << "[PLAYER1]\nPlayerName=\n" << "EPlayer1PlayerName" << "";
     QTest::newRow("text trimmed") << "[PLAYER2]\nCPUName=  Deep Blue  \n" << "EPlayer2CPUName" << "Deep Blue";
+    QTest::newRow("port 0 is no port") << "[NETWORK]\nPort=0\n" << "ENetworkPort" << "41790";
+    QTest::newRow("last address") << "[NETWORK]\nLastAddress=10.0.0.7:5000\n" << "ELastAddress" << "10.0.0.7:5000";
   }
 
   void loadsValuesAsTheGameReadsThem() {
@@ -236,11 +240,15 @@ private slots:
     QTest::addColumn<QString>("savedFrames");
     QTest::newRow("1024x768, 10 frames") << "1024" << "768" << "10" << true << true << "31457280 Byte" << "10";
     QTest::newRow("motion blur off") << "1024" << "768" << "10" << true << false << "0 Byte" << "10";
-    QTest::newRow("width not a number") << "abc" << "768" << "10" << true << true << "0 Byte" << "10";
+    // The estimate counts what the game will use: a width that is no number
+    // is saved as the default 640, frames beyond 10 as 10, sizes beyond 8192
+    // as 8192 (a product past 32 bits).
+    QTest::newRow("width not a number") << "abc" << "768" << "10" << true << true << "19660800 Byte" << "10";
     QTest::newRow("windowed") << "800" << "600" << "1" << false << true << "1920000 Byte" << "1";
-    // 1920 * 1200 * 300 * 4 = 2764800000 does not fit in 32 signed bits; the
-    // file gets the game's limit of 10 frames.
-    QTest::newRow("product wraps around") << "1920" << "1200" << "300" << true << true << "-1530167296 Byte" << "10";
+    QTest::newRow("frames beyond the limit") << "1920" << "1200" << "300" << true << true << "92160000 Byte" << "10";
+    QTest::newRow("negative frames") << "1920" << "1200" << "-3" << true << true << "0 Byte" << "0";
+    QTest::newRow("sizes beyond the limit") << "100000" << "100000" << "10" << true << true << "2684354560 Byte"
+                                            << "10";
   }
 
   void updateRuleEnablesBoxesAndEstimatesMemory() {
@@ -305,6 +313,10 @@ private slots:
     QTest::newRow("volume as a percentage") << "EVolume" << "50" << "SOUND" << "Volume" << "1.00";
     QTest::newRow("text unchanged") << "EPlayer1PlayerName" << "A = B; [x]" << "PLAYER1" << "PlayerName"
                                     << "A = B; [x]";
+    QTest::newRow("port above the range") << "ENetworkPort" << "70000" << "NETWORK" << "Port" << "41790";
+    QTest::newRow("port in range") << "ENetworkPort" << "5000" << "NETWORK" << "Port" << "5000";
+    QTest::newRow("address") << "ELastAddress" << "gamebox.local:5000" << "NETWORK" << "LastAddress"
+                             << "gamebox.local:5000";
   }
 
   void savesTheTextOfTheBoxes() {
@@ -407,20 +419,24 @@ private slots:
     QStringList errors;
     const auto form = NewForm(&errors);
     form->show();
-    QLineEdit* name = Edit(*form, "EPlayer1PlayerName");
     const auto* message = form->findChild<QLabel*>(QStringLiteral("LMessage"));
     QVERIFY(message != nullptr && message->isHidden());
-    name->setFocus();
-    name->clear();
-    Type(name, QStringLiteral("J\u00FCrgen \u20AC"));  // the euro sign is in the font, not in Latin-1
-    Type(name, QStringLiteral("\u0416"));              // a Cyrillic letter is in neither
-    QCOMPARE(name->text(), QStringLiteral("J\u00FCrgen \u20AC"));
-    QVERIFY(message->isVisible());
-    QVERIFY2(message->text().contains(QStringLiteral("\u0416")), qPrintable(message->text()));
-    Type(name, QStringLiteral("!"));
-    QVERIFY(message->isHidden());
-    QVERIFY(form->Save());
-    QCOMPARE(WrittenValue(ReadBytes(FPath), "PLAYER1", "PlayerName"), std::string("J\xFCrgen \x80!"));
+    // A name and the network address alike.
+    for (const auto& [control, section, key] : {std::tuple{"EPlayer1PlayerName", "PLAYER1", "PlayerName"},
+                                                std::tuple{"ELastAddress", "NETWORK", "LastAddress"}}) {
+      QLineEdit* name = Edit(*form, control);
+      name->setFocus();
+      name->clear();
+      Type(name, QStringLiteral("J\u00FCrgen \u20AC"));  // the euro sign is in the font, not in Latin-1
+      Type(name, QStringLiteral("\u0416"));              // a Cyrillic letter is in neither
+      QCOMPARE(name->text(), QStringLiteral("J\u00FCrgen \u20AC"));
+      QVERIFY(message->isVisible());
+      QVERIFY2(message->text().contains(QStringLiteral("\u0416")), qPrintable(message->text()));
+      Type(name, QStringLiteral("!"));
+      QVERIFY(message->isHidden());
+      QVERIFY(form->Save());
+      QCOMPARE(WrittenValue(ReadBytes(FPath), section, key), std::string("J\xFCrgen \x80!"));
+    }
 
     // A text that came in past the keyboard is not saved with stand-ins.
     const std::string before = ReadBytes(FPath);

@@ -78,6 +78,8 @@ const TKeyCase kCases[] = {
     {"ETolvoRed", "0.8", [](const ZAIni& i) { return TValue(i.ColorR); }},
     {"ETolvoGreen", "0.1", [](const ZAIni& i) { return TValue(i.ColorG); }},
     {"ETolvoBlue", "0.9", [](const ZAIni& i) { return TValue(i.ColorB); }},
+    {"ENetworkPort", "5000", [](const ZAIni& i) { return TValue(i.NetworkPort); }},
+    {"ELastAddress", "gamebox.local:5000", [](const ZAIni& i) { return TValue(i.LastAddress); }},
 };
 
 // The value the game should hold for what was typed, in the field's own type.

@@ -149,6 +149,11 @@ TEST(Settings, ValuesOutsideTheirRangeAreReplacedWithOneLine) {
       {"[GAMEPLAY]\nPowerUpRandomBomb=x\n", [](const ZAIni& i) { return i.PowerUpRandomBomb; }, 1,
        "Settings: [GAMEPLAY] PowerUpRandomBomb=x cannot be read, using 1"},
       {"[GAMEPLAY]\nBallStartSpeed=250\n", [](const ZAIni& i) { return i.BallStartSpeed; }, 250, nullptr},
+      {"[NETWORK]\nPort=0\n", [](const ZAIni& i) { return i.NetworkPort; }, 41790,
+       "Settings: [NETWORK] Port=0 is out of range, using 41790"},
+      {"[NETWORK]\nPort=70000\n", [](const ZAIni& i) { return i.NetworkPort; }, 41790,
+       "Settings: [NETWORK] Port=70000 is out of range, using 41790"},
+      {"[NETWORK]\nPort=5000\n", [](const ZAIni& i) { return i.NetworkPort; }, 5000, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Text);
@@ -241,6 +246,33 @@ TEST(Settings, TheWindowSizeFallsBackToTheFrameAndTheToggleStateIsSavedInPlace) 
     EXPECT_FALSE(again.Fullscreen);
     EXPECT_EQ(again.Width, 800);
     EXPECT_EQ(again.WindowWidth, 1000);
+    EXPECT_TRUE(env.ErrorLines().empty());
+  }
+}
+
+// The address of a join that got through is kept in its own key; the rest of
+// the file stays as it was, and a file without the section gets it.
+TEST(Settings, TheLastAddressIsSavedInPlace) {
+  for (const char* before : {"; kept\n[NETWORK]\nPort=5000\nLastAddress=old\n[MENU]\nCanQuit=0\n",
+                             "; kept\n[MENU]\nCanQuit=0\n", ""}) {
+    SCOPED_TRACE(before);
+    TestEngine env;
+    env.WriteFile("tolvo.ini", before);
+    ZAIni ini(nullptr);
+    ini.LoadDefault();
+    ini.LastAddress = "gamebox.local:5001";
+    ini.SaveLastAddress();
+    const std::string text = env.ReadFile("tolvo.ini");
+    EXPECT_NE(text.find("LastAddress=gamebox.local:5001"), std::string::npos) << text;
+    EXPECT_EQ(text.find("old"), std::string::npos) << text;
+    if (before[0] == ';') {
+      EXPECT_EQ(text.rfind("; kept", 0), 0u) << text;
+    }
+    ZAIni again(nullptr);
+    again.LoadDefault();
+    EXPECT_EQ(again.LastAddress, "gamebox.local:5001");
+    EXPECT_EQ(again.CanQuit, before[0] == '\0');
+    EXPECT_EQ(again.NetworkPort, std::string(before).find("Port=5000") != std::string::npos ? 5000 : 41790);
     EXPECT_TRUE(env.ErrorLines().empty());
   }
 }

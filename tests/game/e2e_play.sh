@@ -75,13 +75,13 @@ expect_dark() { # name x0 y0 x1 y1
   done
 }
 
-# Moves the menu marker to entry n (0 "Start Game" ... 3 "Quit") one short
+# Moves the menu marker to entry n (0 "Start Game" ... 4 "Quit") one short
 # press at a time, looking where it stands after each.
 select_entry() {
   local target=$1 tries=0 at
   while :; do
     at=-1
-    for i in 0 1 2 3; do
+    for i in 0 1 2 3 4; do
       if [ "$(lit 212 $((312 + 25 * i)) 230 $((328 + 25 * i)))" -gt 10 ]; then at=$i; fi
     done
     [ "$at" -eq "$target" ] && return 0
@@ -123,7 +123,7 @@ sleep 1
 expect_lit "menu after the match" 200 240 310 360 330
 
 # The high-score table from the menu, and back.
-select_entry 1
+select_entry 2
 key Return
 expect_lit "high-score title" 300 200 40 440 80
 import -window "$wid" "$work/table_before.png"
@@ -147,7 +147,7 @@ key Return
 for _ in $(seq 40); do
   [ "$(lit 200 40 440 80)" -ge 300 ] && break
   if [ "$(lit 240 310 360 330)" -ge 200 ]; then
-    select_entry 1
+    select_entry 2
     key Return
     break
   fi

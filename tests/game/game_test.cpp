@@ -250,7 +250,7 @@ TEST_F(GameTest, MenuNavigationWithAndWithoutQuit) {
     EXPECT_EQ(game->MenuSelection, 0);
     Run(0.2f);
     for (int i = 0; i < 5; ++i) Tap("Down", i % 2 ? "Player1" : "Menu");
-    EXPECT_EQ(game->MenuSelection, canQuit ? 3 : 2);
+    EXPECT_EQ(game->MenuSelection, canQuit ? ZAGame::MenuQuit : ZAGame::MenuHelp);
     Tap("Quit");
     EXPECT_EQ(app->QuitRequested, canQuit);
     app->QuitRequested = false;
@@ -258,6 +258,7 @@ TEST_F(GameTest, MenuNavigationWithAndWithoutQuit) {
     EXPECT_EQ(game->MenuSelection, 0);
   }
   // Accept on each entry.
+  Tap("Down");
   Tap("Down");
   Tap("Accept");
   EXPECT_EQ(game->State, ZAGame::StateHighScore);
@@ -276,6 +277,112 @@ TEST_F(GameTest, MenuNavigationWithAndWithoutQuit) {
   game->MenuSelection = 0;
   Tap("Accept");
   EXPECT_EQ(game->State, ZAGame::StateServe);
+}
+
+// The network page: reached from the main menu, left with Escape or "Back";
+// its entries ask the application to host or open the address page.
+TEST_F(GameTest, TheNetworkPageHostsJoinsAndGoesBack) {
+  game->Start(false);
+  Run(0.2f);
+  Tap("Down");
+  Tap("Accept");
+  EXPECT_EQ(game->State, ZAGame::StateMenu);
+  EXPECT_EQ(game->MenuPage, ZAGame::PageNetwork);
+  EXPECT_EQ(game->MenuSelection, ZAGame::NetworkHost);
+  Tap("Accept");  // the page opens like a screen: keys wait 0.2 seconds
+  EXPECT_EQ(game->NetworkRequest, ZAGame::TNetworkRequest::None);
+
+  // Escape goes back with the marker on "Network Game", even where Escape
+  // on the main menu quits.
+  ini->CanQuit = true;
+  Run(0.2f);
+  Tap("Quit");
+  EXPECT_EQ(game->MenuPage, ZAGame::PageMain);
+  EXPECT_EQ(game->MenuSelection, ZAGame::MenuNetworkGame);
+  EXPECT_FALSE(app->QuitRequested);
+
+  struct Case {
+    int32_t Downs;
+    int32_t Page;  // after Accept
+    ZAGame::TNetworkRequest Request;
+  };
+  const Case cases[] = {
+      {0, ZAGame::PageNetwork, ZAGame::TNetworkRequest::Host},
+      {1, ZAGame::PageAddress, ZAGame::TNetworkRequest::None},
+      {2, ZAGame::PageMain, ZAGame::TNetworkRequest::None},
+      {5, ZAGame::PageMain, ZAGame::TNetworkRequest::None},  // the marker stops at "Back"
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Downs);
+    game->SetState(ZAGame::StateMenu);
+    game->OpenMenuPage(ZAGame::PageNetwork, ZAGame::NetworkHost);
+    game->NetworkRequest = ZAGame::TNetworkRequest::None;
+    Run(0.2f);
+    for (int32_t i = 0; i < c.Downs; ++i) Tap("Down", "Player2");
+    Tap("Accept");
+    EXPECT_EQ(game->State, ZAGame::StateMenu);
+    EXPECT_EQ(game->MenuPage, c.Page);
+    EXPECT_EQ(game->NetworkRequest, c.Request);
+  }
+
+  // Any other way into the menu opens the main page: after a match with the
+  // marker where the match put it, after a join with it on "Network Game".
+  game->OpenMenuPage(ZAGame::PageNetwork, ZAGame::NetworkHost);
+  game->NewMatch();
+  game->MenuSelection = ZAGame::MenuQuit;
+  game->EndMatch();
+  EXPECT_EQ(game->MenuPage, ZAGame::PageMain);
+  EXPECT_EQ(game->MenuSelection, ZAGame::MenuQuit);
+  game->OpenMenuPage(ZAGame::PageAddress, ZAGame::NetworkJoin);
+  game->SetState(ZAGame::StateMenu);
+  EXPECT_EQ(game->MenuPage, ZAGame::PageMain);
+  EXPECT_EQ(game->MenuSelection, ZAGame::MenuNetworkGame);
+}
+
+// The address is typed like a name: the last address joined to start with,
+// Backspace, a length limit, Enter joins, Escape goes back. Only characters of
+// a host name, an IPv4 address and a port count; the players' keys do not
+// move anything while the page is open.
+TEST_F(GameTest, TheJoinPageTakesATypedAddress) {
+  struct Case {
+    const char* LastAddress;
+    const char* Typed;  // \b Backspace
+    const char* Shown;
+  };
+  const Case cases[] = {
+      {"", "10.0.0.7", "10.0.0.7"},
+      {"gamebox.local:5000", "\b\b\b\b1", "gamebox.local:1"},
+      {"bad name!\n", "", "badname"},
+      {"", "host name;[x]/", "hostnamex"},
+      {"", "\b\b", ""},
+      {"", "abcdefghij.abcdefghij.abcdefghij.abcdefghij", "abcdefghij.abcdefghij.abcdefghij"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Typed);
+    ini->LastAddress = c.LastAddress;
+    game->Start(false);
+    game->OpenMenuPage(ZAGame::PageNetwork, ZAGame::NetworkJoin);
+    Run(0.2f);
+    Tap("Accept");
+    ASSERT_EQ(game->MenuPage, ZAGame::PageAddress);
+    Run(0.2f);
+    for (const char* key = c.Typed; *key != '\0'; ++key) game->KeyPress(*key == '\b' ? 8 : *key);
+    EXPECT_EQ(game->EntryAddress, c.Shown);
+    for (const char* key : {"Up", "Down"}) Tap(key, "Player1");
+    Tap("Accept");
+    Tap("Quit");
+    EXPECT_EQ(game->MenuPage, ZAGame::PageAddress);
+    EXPECT_EQ(game->NetworkRequest, ZAGame::TNetworkRequest::None);
+    game->KeyPress(13);
+    EXPECT_EQ(game->NetworkRequest, c.Shown[0] != '\0' ? ZAGame::TNetworkRequest::Join
+                                                        : ZAGame::TNetworkRequest::None);
+    game->NetworkRequest = ZAGame::TNetworkRequest::None;
+  }
+  game->KeyPress(27);
+  EXPECT_EQ(game->MenuPage, ZAGame::PageNetwork);
+  EXPECT_EQ(game->MenuSelection, ZAGame::NetworkJoin);
+  // No high-score name is typed on the way.
+  EXPECT_EQ(game->EntryName, "");
 }
 
 TEST_F(GameTest, AJoystickMovesTheMenuOnceEveryThreeTenths) {
@@ -298,7 +405,7 @@ TEST_F(GameTest, AJoystickMovesTheMenuOnceEveryThreeTenths) {
   stick->State.Y = 32767;
   stick->State.Buttons[0] = 0x80;
   Frame(20);
-  EXPECT_EQ(game->State, ZAGame::StateHighScore);
+  EXPECT_EQ(game->MenuPage, ZAGame::PageNetwork);
 }
 
 TEST_F(GameTest, MatchKeysPauseHelpAndQuit) {
@@ -321,7 +428,7 @@ TEST_F(GameTest, MatchKeysPauseHelpAndQuit) {
   // Quitting a computer match goes straight to the menu, highlighting "Quit".
   Tap("Quit");
   EXPECT_EQ(game->State, ZAGame::StateMenu);
-  EXPECT_EQ(game->MenuSelection, 3);
+  EXPECT_EQ(game->MenuSelection, ZAGame::MenuQuit);
   EXPECT_FALSE(app->QuitRequested);
 
   ini->CanQuit = false;

@@ -63,9 +63,12 @@ const char* const ParameterProgram =
     "MOV result.color, c;\n"
     "END\n";
 
+// The effects one by one, each its own program over its own copy (the
+// picture test holds the combined way to this one).
 struct PostProcessFixture : SceneFixture {
   void Configure() override {
     SceneFixture::Configure();
+    app->GL->Shortcuts.OnePassEffects = false;
     WriteData("shaders/pixel.txt", HalvingProgram);
     WriteData("shaders/flowers.txt", AddingProgram);
     WriteData("shaders/slowmotion.txt", ParameterProgram);

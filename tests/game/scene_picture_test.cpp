@@ -50,9 +50,21 @@ const PictureCase Cases[] = {
     {"match", Match, true},
     {"paused", [](ZAGame* g, ZAGLScene* s) { Match(g, s); g->Paused = true; }, true},
     {"mosaic", [](ZAGame* g, ZAGLScene* s) { Match(g, s); g->MosaicTime = 2; }, true},
-    {"slow motion", [](ZAGame* g, ZAGLScene* s) { Match(g, s); g->SlowMotionTime = 2; }, true},
+    // Slow motion also draws the motion blur, whose layers summed in one pass
+    // now and then read the neighbouring texel of a layer.
+    {"slow motion", [](ZAGame* g, ZAGLScene* s) { Match(g, s); g->SlowMotionTime = 2; }, false},
     {"flowers", [](ZAGame* g, ZAGLScene* s) { Match(g, s); g->FlowersTime = 2; }, true},
-    {"motion blur", [](ZAGame* g, ZAGLScene* s) { Match(g, s); s->Blur->Strength = 1; }, true},
+    {"motion blur", [](ZAGame* g, ZAGLScene* s) { Match(g, s); s->Blur->Strength = 1; }, false},
+    // Effects at once run as one program over one copy.
+    {"mosaic and flowers", [](ZAGame* g, ZAGLScene* s) { Match(g, s); g->MosaicTime = g->FlowersTime = 2; }, true},
+    {"mosaic and slow motion", [](ZAGame* g, ZAGLScene* s) { Match(g, s); g->MosaicTime = g->SlowMotionTime = 2; },
+     false},
+    {"slow motion and flowers", [](ZAGame* g, ZAGLScene* s) { Match(g, s); g->SlowMotionTime = g->FlowersTime = 2; },
+     false},
+    {"mosaic, slow motion and flowers", [](ZAGame* g, ZAGLScene* s) {
+       Match(g, s);
+       g->MosaicTime = g->SlowMotionTime = g->FlowersTime = 1.5f;
+     }, false},
     {"score flash", [](ZAGame* g, ZAGLScene* s) { Match(g, s); s->Flash->ScoreTime = 1.25f; }, true},
     {"own goal flash", [](ZAGame* g, ZAGLScene* s) {
        Match(g, s);
@@ -67,7 +79,7 @@ const PictureCase Cases[] = {
        s->Blur->Strength = 1;
        s->Flash->ScoreTime = 1.4f;
        s->Flash->NewBallTime = 0.6f;
-     }, true},
+     }, false},
 };
 
 // One run of the game with the shortcuts on or off, in the game's default

@@ -181,13 +181,49 @@ TEST_F(SceneFixture, MenuShowsQuitOnlyWhenQuittingIsAllowed) {
     Clear();
     Tick();
     Draw();
-    EXPECT_GT(BrightPixels(240, 310, 360, 330), 100);  // "Start Game"
-    EXPECT_GT(BrightPixels(240, 360, 300, 380), 50);   // "Help!"
-    const int quit = BrightPixels(240, 387, 300, 403);
+    // "Start Game", "Network Game", "High Score", "Help!", then "Quit".
+    for (int entry = 0; entry < 4; ++entry) {
+      EXPECT_GT(BrightPixels(240, 312 + 25 * entry, 300, 328 + 25 * entry), 50) << entry;
+    }
+    const int quit = BrightPixels(240, 412, 300, 428);
     if (canQuit) {
       EXPECT_GT(quit, 50);
     } else {
       EXPECT_EQ(quit, 0);
+    }
+  }
+}
+
+// The network page: a caption and three entries over the logo; the join
+// page: the entry page's title, prompt and the address typed so far.
+TEST_F(SceneFixture, TheNetworkPagesDrawTheirEntriesAndTheTypedAddress) {
+  game->SetState(ZAGame::StateMenu);
+  game->OpenMenuPage(ZAGame::PageNetwork, ZAGame::NetworkBack);
+  scene->Flash->FadeTime = 0;
+  Clear();
+  Tick();
+  Draw();
+  EXPECT_GT(BrightPixels(260, 280, 380, 300), 50);  // "Network Game"
+  for (int entry = 0; entry < 3; ++entry) {
+    EXPECT_GT(BrightPixels(240, 312 + 25 * entry, 300, 328 + 25 * entry), 50) << entry;
+  }
+  EXPECT_GT(BrightPixels(218, 362, 232, 378), 5);  // the marker at "Back"
+  EXPECT_EQ(BrightPixels(240, 387, 300, 403), 0);  // no fourth entry
+
+  for (const char* typed : {"", "10.0.0.7:41790"}) {
+    game->OpenMenuPage(ZAGame::PageAddress, ZAGame::NetworkJoin);
+    game->EntryAddress = typed;
+    scene->Flash->FadeTime = 0;
+    Clear();
+    Tick();
+    Draw();
+    EXPECT_GT(BrightPixels(200, 105, 440, 135), 300) << typed;  // the title
+    EXPECT_GT(BrightPixels(160, 210, 480, 230), 100) << typed;  // the prompt
+    const int address = BrightPixels(200, 258, 440, 282);
+    if (typed[0] == '\0') {
+      EXPECT_EQ(address, 0);
+    } else {
+      EXPECT_GT(address, 100);
     }
   }
 }

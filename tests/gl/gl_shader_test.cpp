@@ -81,6 +81,23 @@ TEST_F(GLFixture, ShaderFilesLoadByTheirFirstLine) {
   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
+TEST_F(GLFixture, ProgramTextTheGameWritesLoadsLikeAFile) {
+  auto* shader = new ZRShader(nullptr);
+  shader->LoadText("painted", {"!!ARBfp1.0", "MOV result.color, program.env[1];", "END"});
+  EXPECT_TRUE(shader->Loaded);
+  EXPECT_EQ(shader->Name(), "painted");
+  EXPECT_EQ(shader->Kind, ZRShader::KindFragment);
+  EXPECT_TRUE(glIsProgramARB(shader->ProgramId));
+  // Written again without its first line: refused by name, the old program gone.
+  shader->LoadText("headless", {"MOV result.color, program.env[1];", "END"});
+  EXPECT_FALSE(shader->Loaded);
+  EXPECT_EQ(shader->ProgramId, 0u);
+  delete shader;
+  const std::vector<std::string> expected = {"  ERROR: ZR_SHADER: Unknown shader format in file \"headless\"!"};
+  EXPECT_EQ(Env.ErrorLines(), expected);
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
 TEST_F(GLFixture, ShaderBindCacheSkipsRepeatedBindsWithinAFrame) {
   Env.WriteFile("shaders/a.txt", PaintProgram);
   Env.WriteFile("shaders/b.txt", PaintProgram);

@@ -2,8 +2,9 @@
 # Two real games on 127.0.0.1, each in an X display of its own, played from
 # the keyboard through xdotool: the joining side's keys move the right paddle
 # on the host's screen, a third game is refused, a match ends on the same
-# score on both sides, either side may leave, and a relay with 100 ms delay,
-# jitter and 5% loss between them keeps the match consistent.
+# score on both sides, either side may leave, a relay with 100 ms delay,
+# jitter and 5% loss between them keeps the match consistent, and host and
+# join are started from the menu's network page.
 # Usage: e2e_network.sh program-dir udp-relay
 set -euo pipefail
 program_dir="$1"
@@ -42,7 +43,8 @@ start_display() {
 }
 
 # start_game name display arguments...: a copy of the program folder in a
-# 640 x 480 window, whose human sides never time out during the test.
+# 640 x 480 window, whose human sides never time out during the test; the
+# settings' network port is $menu_port when set.
 start_game() {
   local name=$1 display=$2
   shift 2
@@ -51,6 +53,7 @@ start_game() {
   rm -f "$work/$name/log.txt" "$work/$name/data/highscore.data"
   sed -i 's/^Width=.*/Width=640/; s/^Height=.*/Height=480/; s/^PlayerTimeOutDuration=.*/PlayerTimeOutDuration=600/' \
     "$work/$name/tolvo.ini"
+  if [ -n "${menu_port:-}" ]; then sed -i "s/^Port=.*/Port=$menu_port/" "$work/$name/tolvo.ini"; fi
   (cd "$work/$name" && DISPLAY=$display exec ./tolvo "$@") &
   pids+=($!)
   printf -v "${name}_pid" '%s' "$!"
@@ -114,6 +117,25 @@ paddle_at() { # what display top|bottom
     [ "$tries" -lt 40 ] || fail "$1: right paddle not at the $3 (top $top, bottom $bottom lit pixels)"
     sleep 0.5
   done
+}
+
+# menu display key...: short presses, one menu step each, slowly enough for
+# each page's opening wait.
+menu() {
+  local display=$1
+  shift
+  for k in "$@"; do
+    hold "$display" "$k" 0.3
+    sleep 1.5
+  done
+}
+
+# type_text display text: characters as typed on the keyboard.
+type_text() {
+  local wid
+  wid=$(DISPLAY=$1 timeout 30 xdotool search --sync --onlyvisible --name '^Tolvo$' | head -n 1) || fail "no window on $1"
+  DISPLAY=$1 xdotool type --window "$wid" --delay 250 "$2"
+  sleep 1
 }
 
 free_port() { echo $((20000 + (RANDOM * 7 + $$) % 30000)); }
@@ -187,4 +209,31 @@ paddle_at "through the relay, joiner's Down on the host's screen" "$H" bottom
 paddle_at "through the relay, joiner's own screen" "$J" bottom
 end_match_same_score "relay"
 stop_games
+
+# 5. From the menus: "Network Game", then "Host a Game" on one side; on the
+# other "Join a Game" with an address where nobody listens (back to the menu
+# with the reason), then with the host's address typed; a join that got
+# through keeps its address in the joiner's settings.
+menu_port=$(free_port)
+start_game host "$H"
+start_game join "$J"
+sleep 4
+menu "$H" Down Return Return
+wait_log host "^Network: Waiting for a player at .*:$menu_port\$"
+menu "$J" Down Return Down Return
+type_text "$J" "127.0.0.1:$((menu_port + 2))"
+menu "$J" Return
+wait_log join "^Network: No game answered at 127.0.0.1:$((menu_port + 2))\$"
+sleep 2
+# Back on the menu the marker stands on "Network Game".
+menu "$J" Return Down Return
+type_text "$J" "127.0.0.1"
+menu "$J" Return
+wait_log host "^Network: Player 2 joined from 127.0.0.1:"
+wait_log join "^Network: Joined the game at 127.0.0.1:$menu_port as player 2\$"
+tr -d '\r' <"$work/join/tolvo.ini" | grep -qx "LastAddress=127.0.0.1" || fail "the joiner's settings lack LastAddress"
+hold "$J" Down 3
+paddle_at "from the menu, joiner's Down on the host's screen" "$H" bottom
+stop_games
+menu_port=
 echo "PASS"
