@@ -5,10 +5,12 @@
 // share of the 16.7 ms frame and as a ratio to the rules' own update drawn in
 // the same run) and the bytes per second it sent, and for the joiner the
 // frames between a key going down and its own paddle moving on its screen
-// (0: on the same frame).
+// (0: on the same frame). Two boards are played: typical play, and a board
+// kept full of crystals up to the snapshot's entity cap.
 //
 //   tolvo_net_bench [frames]
 
+#include "app_entity_crystal.h"
 #include "app_entity_main.h"
 #include "app_game_main.h"
 #include "app_ini.h"
@@ -54,6 +56,23 @@ float OwnPaddleY() {
   return NAN;
 }
 
+// Tops the board up with crystals to the most entities a snapshot carries;
+// the ball breaks some and new ones grow, as on a crowded board.
+void FillBoard() {
+  ZAGame* game = App->Game;
+  int32_t shown = 0;
+  for (int32_t i = 0; i < game->EntityCount(); ++i) shown += game->Entity(i)->Kind != ZAEntity::KindTrail ? 1 : 0;
+  static int32_t next = 0;
+  for (; shown < ZANProtocol::MaxEntities; ++shown) {
+    const int32_t slot = next++ % 90;
+    auto* crystal = static_cast<ZAECrystal*>(game->CreateEntity(ZAEntity::KindCrystal));
+    crystal->SetPosition({-180.0f + static_cast<float>(slot % 10) * 40.0f, -150.0f + static_cast<float>(slot / 10) * 35.0f});
+    crystal->SetAngle(static_cast<float>(slot) * 37.0f);
+    crystal->StartGrowth(5.0f, 15.0f, 4.0f);
+    crystal->SproutCount = 10;  // no sprouts: the board is topped up here
+  }
+}
+
 struct TFigures {
   double NetSeconds = 0.0;
   double RuleSeconds = 0.0;
@@ -82,8 +101,9 @@ void Frame(TFigures& figures, bool measure) {
 void Report(const char* side, const TFigures& f, int64_t bytes) {
   const double net = f.NetSeconds / static_cast<double>(f.Frames);
   const double rules = f.RuleSeconds / static_cast<double>(f.Frames);
-  std::printf("%s: network %.1f us per frame (%.3f%% of a 60 Hz frame); sent %.0f bytes/s\n", side, net * 1e6,
-              100.0 * net / FrameSeconds, static_cast<double>(bytes) / (static_cast<double>(f.Frames) * FrameSeconds));
+  std::printf("%s: network %.1f us per frame (%.3f%% of a 60 Hz frame); sent %.2f kB/s\n", side, net * 1e6,
+              100.0 * net / FrameSeconds,
+              static_cast<double>(bytes) / (static_cast<double>(f.Frames) * FrameSeconds) / 1000.0);
   // The joiner's rules rest: only the host has a rules' update to compare with.
   if (rules > 1e-5) std::printf("%s: rules' update %.1f us per frame; network / rules %.2f\n", side, rules * 1e6, net / rules);
 }
@@ -93,7 +113,7 @@ void Pace(Clock::time_point& next) {
   std::this_thread::sleep_until(next);
 }
 
-int RunHost(int frames, int portPipe) {
+int RunHost(int frames, int portPipe, bool full, const char* side) {
   StartHeadlessGame();
   if (!App->Net->Host(0)) return 1;
   const uint16_t port = App->Net->Session->Port();
@@ -107,19 +127,21 @@ int RunHost(int frames, int portPipe) {
     Pace(next);
   }
   for (int i = 0; i < 60; ++i) {
+    if (full) FillBoard();
     Frame(figures, false);
     Pace(next);
   }
   const int64_t sentBefore = App->Net->Session->BytesSent;
   for (int i = 0; i < frames; ++i) {
+    if (full) FillBoard();
     Frame(figures, true);
     Pace(next);
   }
-  Report("host", figures, App->Net->Session->BytesSent - sentBefore);
+  Report(side, figures, App->Net->Session->BytesSent - sentBefore);
   return 0;
 }
 
-int RunJoiner(int frames, int portPipe) {
+int RunJoiner(int frames, int portPipe, const char* side) {
   uint16_t port = 0;
   if (read(portPipe, &port, sizeof port) != sizeof port) return 1;
   close(portPipe);
@@ -167,10 +189,10 @@ int RunJoiner(int frames, int portPipe) {
     }
     Pace(next);
   }
-  Report("joiner", figures, App->Net->Session->BytesSent - sentBefore);
-  std::printf("joiner: own paddle answered %lld presses after %.2f frames on average (%lld unanswered); "
+  Report(side, figures, App->Net->Session->BytesSent - sentBefore);
+  std::printf("%s: own paddle answered %lld presses after %.2f frames on average (%lld unanswered); "
               "%lld frames predicted\n",
-              static_cast<long long>(presses), presses > 0 ? static_cast<double>(delaySum) / presses : -1.0,
+              side, static_cast<long long>(presses), presses > 0 ? static_cast<double>(delaySum) / presses : -1.0,
               static_cast<long long>(unanswered), static_cast<long long>(App->Net->PredictedFrames));
   return 0;
 }
@@ -179,20 +201,39 @@ int RunJoiner(int frames, int portPipe) {
 
 int main(int argc, char** argv) {
   const int frames = argc > 1 ? std::atoi(argv[1]) : 600;
-  int pipeEnds[2];
-  if (pipe(pipeEnds) != 0) return 1;
-  const pid_t child = fork();
-  if (child < 0) return 1;
-  if (child == 0) {
-    close(pipeEnds[1]);
-    const int result = RunJoiner(frames, pipeEnds[0]);
+  struct TCase {
+    bool Full;
+    const char* Host;
+    const char* Joiner;
+  };
+  const TCase cases[] = {{false, "host", "joiner"}, {true, "host, full board", "joiner, full board"}};
+  int failures = 0;
+  for (const TCase& c : cases) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return 1;
     std::fflush(stdout);
-    std::_Exit(result);
+    const pid_t child = fork();
+    if (child < 0) return 1;
+    if (child == 0) {
+      close(pipeEnds[1]);
+      const int result = RunJoiner(frames, pipeEnds[0], c.Joiner);
+      std::fflush(stdout);
+      std::_Exit(result);
+    }
+    close(pipeEnds[0]);
+    const pid_t host = fork();
+    if (host < 0) return 1;
+    if (host == 0) {
+      const int result = RunHost(frames, pipeEnds[1], c.Full, c.Host);
+      std::fflush(stdout);
+      std::_Exit(result);
+    }
+    close(pipeEnds[1]);
+    for (const pid_t side : {host, child}) {
+      int status = 0;
+      waitpid(side, &status, 0);
+      failures += !WIFEXITED(status) || WEXITSTATUS(status) != 0 ? 1 : 0;
+    }
   }
-  close(pipeEnds[0]);
-  const int hostResult = RunHost(frames, pipeEnds[1]);
-  std::fflush(stdout);
-  int status = 0;
-  waitpid(child, &status, 0);
-  return hostResult != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 ? 1 : 0;
+  return failures != 0 ? 1 : 0;
 }

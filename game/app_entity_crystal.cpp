@@ -73,12 +73,20 @@ void ZAECrystal::Shatter() {
   }
 }
 
-void ZAECrystal::Render() {
-  TVector2 at = DrawnPosition();
+void ZAECrystal::DrawnPlacement(TVector2& at, float& angle, float& size) const {
   if (!Grown) {
     // A sprout slides out of its parent as it grows.
     at.x += GrowDirection.x * (TargetSize - Size);
     at.y += GrowDirection.y * (TargetSize - Size);
   }
-  DrawSquare(at, 360.0f - DrawnAngle(), 1.2f * Size);
+  angle = 360.0f - angle;
+  size = 1.2f * Size;
+}
+
+void ZAECrystal::Render() {
+  TVector2 at = DrawnPosition();
+  float angle = DrawnAngle();
+  float size = Size;
+  DrawnPlacement(at, angle, size);
+  DrawSquare(at, angle, size);
 }

@@ -16,6 +16,10 @@ public:
   void Shatter();
   void Update() override;
   void Render() override;
+  // How the crystal shows when it stands at `at` turned by `angle`: its turn
+  // mirrored, a sprout sliding out of its parent as it grows, a fifth larger
+  // than its collision circle. A joining machine draws the crystal from these.
+  void DrawnPlacement(TVector2& at, float& angle, float& size) const;
   float GetRadius() const override { return 0.8f * TargetSize; }
 
   float GrowthSpeed = 0.0f;

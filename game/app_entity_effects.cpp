@@ -98,7 +98,12 @@ bool ZAETrail::DrawnHead(ZAETElement& head) const {
 }
 
 void ZAETrail::Update() {
-  const float dt = Engine->Timer->GameDelta();
+  if (!Age(Engine->Timer->GameDelta())) {
+    Remove();
+  }
+}
+
+bool ZAETrail::Age(float dt) {
   for (auto i = static_cast<int32_t>(Elements.size()) - 1; i >= 0; --i) {
     ZAETElement& element = Elements[static_cast<size_t>(i)];
     element.Life -= dt;
@@ -106,9 +111,7 @@ void ZAETrail::Update() {
       Elements.erase(Elements.begin() + i);
     }
   }
-  if (Elements.empty()) {
-    Remove();
-  }
+  return !Elements.empty();
 }
 
 void ZAETrail::Render() {

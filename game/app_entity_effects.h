@@ -57,6 +57,9 @@ public:
   // step added give way to one between the head before that step and the
   // newest. False while there is nothing to blend (no point added since).
   bool DrawnHead(ZAETElement& head) const;
+  // The elements grow older by dt seconds and the dead ones go; false once
+  // none is left. A joining machine ages the trail it draws itself.
+  bool Age(float dt);
   void Render() override;
 
   // Oldest first. Elements die oldest first, so the storage is reused as the

@@ -117,13 +117,16 @@ void ZAEPowerUp::Apply() {
 
 void ZAEPowerUp::Render() {
   ZAEntity::Render();
+  RenderGlow(DrawnPosition(), Game->StateTime);
+}
+
+void ZAEPowerUp::RenderGlow(const TVector2& position, float stateTime) {
   if (!GLEntityDraw::CanDraw()) {
     return;
   }
   // The glow under the icon breathes with a period of 0.9 seconds.
-  const float w = ZOKMath::SinDeg(Game->StateTime * 400.0f) * 0.05f;
-  const TVector2 at = DrawnPosition();
-  GLEntityDraw::PushTransform(at.x, at.y, 0.0f, 1.0f + w, 1.0f - w);
+  const float w = ZOKMath::SinDeg(stateTime * 400.0f) * 0.05f;
+  GLEntityDraw::PushTransform(position.x, position.y, 0.0f, 1.0f + w, 1.0f - w);
   GLMain->System2D->DrawSprite(ZAGLinks::Loans().Icon, 2, {1.0f, 1.0f, 1.0f}, 0.5f, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f,
                                23.0f);
   GLEntityDraw::PopTransform();

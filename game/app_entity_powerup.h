@@ -23,6 +23,9 @@ public:
   // Starts the effect; the ball takes the power-up off the board afterwards.
   void Apply();
   void Render() override;
+  // The glow that breathes under a power-up's icon at that place; a joining
+  // machine draws it under the host's power-ups.
+  static void RenderGlow(const TVector2& position, float stateTime);
 
   // The type a draw of the settings' weights gives, before the bomb rule.
   static int32_t ChooseType();

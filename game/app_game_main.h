@@ -146,6 +146,10 @@ public:
   // far: the particles owe it until the frame's end.
   float ParticleTime = 0.0f;
 
+  // Starts the looping background music once, when the settings want it; a
+  // joining machine, whose rules rest, calls it itself.
+  void MusicStep();
+
 private:
   void MatchStep();
   void ServeBall();
@@ -163,7 +167,6 @@ private:
   void HelpStep();
   void HighScoreStep();
   void NameEntryStep();
-  void MusicStep();
   // The menu screens' opening sound at 0.1 seconds; true once their 0.2-second
   // wait is over.
   bool ScreenOpened();

@@ -1,5 +1,7 @@
 #include "net_game.h"
 
+#include "app_entity_crystal.h"
+#include "app_entity_effects.h"
 #include "app_entity_main.h"
 #include "app_game_highscore.h"
 #include "app_game_main.h"
@@ -9,6 +11,7 @@
 #include "app_glscene_main.h"
 #include "app_ini.h"
 #include "app_main.h"
+#include "net_picture.h"
 #include "net_session.h"
 #include "resource_list.h"
 #include "resource_sound.h"
@@ -22,6 +25,7 @@
 #include <netinet/in.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -96,9 +100,9 @@ bool ZANGame::IsHost() const { return Session->Role() == ZANSession::TRole::Host
 bool ZANGame::IsJoiner() const { return Session->Role() == ZANSession::TRole::Joiner; }
 bool ZANGame::RulesRun() const { return !IsJoiner(); }
 
-bool ZANGame::Host(uint16_t port) {
+bool ZANGame::Host(uint16_t port, const std::string& bindAddress) {
   Leave();
-  if (!Session->Host(port)) {
+  if (!Session->Host(port, bindAddress)) {
     SetNotice(Session->Message());
     return false;
   }
@@ -221,8 +225,14 @@ void ZANGame::RemoteLeft() {
   FRemoteActive = false;
   ZAGLinks::Remote() = TARemotePlayer{};
   App->Ini->Player2.Joypad = FSavedJoypad;
-  // The side goes back to the computer and the match goes on.
-  if (Game->PlayerTwo != nullptr && Game->PlayerTwo->IsHuman()) Game->PlayerTwo->TimeOut();
+  // The side goes back to the computer and the match goes on with the score
+  // as it stands: unlike an idle player's time-out, nobody's points are lost.
+  ZAGPlayer* two = Game->PlayerTwo;
+  if (two != nullptr && two->IsHuman()) {
+    const int32_t score = two->Score;
+    two->SetMode(ZAGPlayer::ModeComputer);
+    two->Score = score;
+  }
 }
 
 void ZANGame::TellScores() {
@@ -302,10 +312,15 @@ void ZANGame::BuildSnapshot() {
     e.Blend = static_cast<uint8_t>(std::clamp(entity->BlendMode, 0, 6));
     e.FlipX = entity->FlipX;
     e.FlipY = entity->FlipY;
-    e.X = entity->Position.x;
-    e.Y = entity->Position.y;
+    TVector2 position = entity->Position;
     e.Angle = entity->Angle;
     e.Size = entity->Size;
+    // A crystal travels as it shows, so that the joiner draws it as a plain picture.
+    if (entity->Kind == ZAEntity::KindCrystal) {
+      static_cast<const ZAECrystal*>(entity)->DrawnPlacement(position, e.Angle, e.Size);
+    }
+    e.X = position.x;
+    e.Y = position.y;
     e.Alpha = entity->Alpha;
   }
   s.EntityCount = static_cast<uint8_t>(count);
@@ -369,7 +384,9 @@ void ZANGame::JoinerBefore(double now) {
   input.Buttons = buttons;
   input.Axis = std::clamp(axis, -1.0f, 1.0f);
   Session->SendInput(input);
+  const float before = FPredictedY;
   PredictPaddle(buttons, input.Axis);
+  TimeAnswer(buttons, before);
   FHistory[FInputSequence % HistorySize] = FPredictedY;
 }
 
@@ -385,6 +402,22 @@ void ZANGame::PredictPaddle(uint8_t buttons, float axis) {
   FPredictedY = std::clamp(FPredictedY + v * Engine->Timer->Delta * speed, -ZABoard::PaddleTravel,
                            ZABoard::PaddleTravel);
   if (FPredictedY != before) ++PredictedFrames;
+}
+
+void ZANGame::TimeAnswer(uint8_t buttons, float before) {
+  ++FFrame;
+  const uint8_t steering = buttons & (TNetInput::ButtonUp | TNetInput::ButtonDown);
+  if (steering != 0 && FSteering == 0 && FPredicting) {
+    FPressFrame = FFrame;
+    FAwaitingAnswer = true;
+  }
+  FSteering = steering;
+  if (FAwaitingAnswer && FPredictedY != before) {
+    FAwaitingAnswer = false;
+    Log("Network: own paddle answered a key after " + std::to_string(FFrame - FPressFrame) + " frames");
+  }
+  // Let go before it moved: the paddle stood at the end of its travel.
+  if (steering == 0) FAwaitingAnswer = false;
 }
 
 void ZANGame::JoinerAfter(double now) {
@@ -418,6 +451,8 @@ void ZANGame::JoinerAfter(double now) {
     }
   }
   if (FHasSnapshot) ApplySnapshot(now);
+  // The rules rest here, but the background music plays on as on the host.
+  Game->MusicStep();
   UpdateStatusLine();
 }
 
@@ -516,21 +551,46 @@ void ZANGame::ApplySnapshot(double now) {
   // drawn one snapshot late and moves smoothly.
   const double interval = std::max(FLatestTime - FPreviousTime, 1.0 / 120.0);
   const float blend = static_cast<float>(std::clamp((now - FLatestTime) / interval, 0.0, 1.0));
-  for (int32_t i = 0; i < s.EntityCount; ++i) {
-    MirrorEntity(i, s.Entities[i], FindEntity(FPrevious, s.Entities[i].Id), blend);
+  if (FTrail == nullptr) {
+    TrimMirror(0);
+    FTrail = new ZAETrail(Game);
+    FTrail->Kind = 0;  // the rules' balls do not feed it
+    Game->Entities->Add(FTrail);
   }
-  TrimMirror(s.EntityCount);
+  for (int32_t i = 0; i < s.EntityCount; ++i) {
+    MirrorEntity(i + 1, s.Entities[i], FindEntity(FPrevious, s.Entities[i].Id), blend);
+  }
+  TrimMirror(s.EntityCount + 1);
+  FollowBall();
+}
+
+void ZANGame::FollowBall() {
+  const TNetSnapshot& s = FLatest;
+  if (!InMatch(s.State) || s.Paused) return;
+  // The trail fades as on the host: by game time, slower in slow motion.
+  FTrail->Age(Engine->Timer->Delta * (s.SlowMotionTime > 0.0f ? 0.5f : 1.0f));
+  for (int32_t i = 0; i < s.EntityCount; ++i) {
+    if (s.Entities[i].Kind != ZAEntity::KindBall) continue;
+    // A new ball starts a trail of its own.
+    if (s.Entities[i].Id != FTrailBall) {
+      FTrail->Elements.clear();
+      FTrailBall = s.Entities[i].Id;
+    }
+    const TVector2 shown = Game->Entity(i + 1)->Position;
+    const bool moved = FTrail->Elements.empty() || FTrail->Elements.back().Point.x != shown.x ||
+                       FTrail->Elements.back().Point.y != shown.y;
+    if (moved) FTrail->AddPoint(shown);
+    return;
+  }
 }
 
 void ZANGame::MirrorEntity(int32_t index, const TNetEntity& last, const TNetEntity* previous, float blend) {
-  ZAEntity* entity = index < Game->EntityCount() ? Game->Entity(index) : nullptr;
+  auto* entity = index < Game->EntityCount() ? static_cast<ZANPicture*>(Game->Entity(index)) : nullptr;
   if (entity == nullptr) {
-    entity = new ZAEntity(Game);
+    entity = new ZANPicture(Game);
     Game->Entities->Add(entity);
   }
-  // A plain picture: the kind code stays 0 so that nothing takes it for a
-  // ball or a trail of the rules.
-  entity->Kind = 0;
+  entity->HostKind = last.Kind;
   entity->Texture = TextureAt(last.Texture);
   entity->Size = last.Size;
   entity->BlendMode = last.Blend;
@@ -548,6 +608,10 @@ void ZANGame::MirrorEntity(int32_t index, const TNetEntity& last, const TNetEnti
 
 void ZANGame::TrimMirror(int32_t count) {
   while (Game->EntityCount() > count) Game->RemoveEntity(Game->Entity(Game->EntityCount() - 1));
+  if (count == 0) {
+    FTrail = nullptr;
+    FTrailBall = -1;
+  }
 }
 
 // ---- both ----
@@ -579,7 +643,13 @@ void ZANGame::UpdateStatusLine() {
   const uint32_t roundTrip = std::max<uint32_t>(Session->RoundTrip(), 1);
   if (roundTrip == FShownRoundTrip) return;
   FShownRoundTrip = roundTrip;
-  StatusLine = "Round trip " + std::to_string(roundTrip) + " ms";
+  // Written into the line's own storage: the figure changes during play.
+  char digits[16];
+  const char* end = std::to_chars(digits, digits + sizeof digits, roundTrip).ptr;
+  StatusLine.reserve(64);
+  StatusLine.assign("Round trip ");
+  StatusLine.append(digits, static_cast<size_t>(end - digits));
+  StatusLine.append(" ms");
 }
 
 int32_t ZANGame::TextureIndex(const ZRTexture* texture) const {

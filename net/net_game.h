@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string>
 
-class ZAEntity;
+class ZAETrail;
 class ZAGame;
 class ZANSession;
 class ZRTexture;
@@ -25,8 +25,9 @@ public:
   ~ZANGame() override;
   const char* ClassName() const override { return "ZANGame"; }
 
-  // Opens a match at once and waits for a player on the port.
-  bool Host(uint16_t port);
+  // Opens a match at once and waits for a player on the port of bindAddress
+  // ("": every address of the machine).
+  bool Host(uint16_t port, const std::string& bindAddress = "");
   bool Join(const std::string& address, uint16_t port);
   // Ends the network game on this side; the rules go on alone.
   void Leave();
@@ -77,9 +78,15 @@ private:
   void ApplyEvent(const TNetEvent& event);
   void EnsurePlayers();
   void MirrorEntity(int32_t index, const TNetEntity& last, const TNetEntity* previous, float blend);
+  // Keeps the first `count` entities of the board; 0 takes the trail too.
   void TrimMirror(int32_t count);
+  // The ball's trail, drawn from where the ball is shown frame by frame.
+  void FollowBall();
   // Predicts the own paddle one frame on from this frame's keys.
   void PredictPaddle(uint8_t buttons, float axis);
+  // Logs, once a key press, how many frames the own paddle took to answer
+  // it ("Network: own paddle answered a key after 0 frames": the same frame).
+  void TimeAnswer(uint8_t buttons, float before);
   // The joiner leaves the host's game: to its own name entry or the menu.
   void JoinerEnds(const std::string& notice);
   void SetNotice(const std::string& text);
@@ -121,4 +128,11 @@ private:
   float FPredictedY = 0.0f;
   float FHistory[HistorySize]{};
   bool FPredicting = false;
+  int64_t FFrame = 0;
+  int64_t FPressFrame = 0;
+  uint8_t FSteering = 0;
+  bool FAwaitingAnswer = false;
+  // The joiner's board: the trail first, then one picture per host entity.
+  ZAETrail* FTrail = nullptr;
+  int32_t FTrailBall = -1;  // id of the ball the trail follows
 };

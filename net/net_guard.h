@@ -22,6 +22,8 @@ public:
   // counted and `message` is untouched. now: seconds on any steady clock.
   bool Accept(const uint8_t* data, size_t size, double now, TNetMessage& message);
 
+  // Counts a message that passed the gate but could not be used after all.
+  void Reject(TNetVerdict verdict) { ++FDropped[static_cast<int32_t>(verdict)]; }
   int64_t Dropped(TNetVerdict verdict) const { return FDropped[static_cast<int32_t>(verdict)]; }
   int64_t DroppedTotal() const;
   // The log line for the drops not yet reported ("" when there were none),

@@ -11,12 +11,17 @@
 // length (neither short nor with bytes left over), the protocol version, the
 // kind, and every value against its range, indices into the game's own lists
 // included. Numbers that travel as fixed point are bounded by their width.
+//
+// A snapshot either carries every entity whole, or only what changed against
+// an older snapshot the joiner said it holds (its base): snapshots travel
+// unreliably, so the host only ever builds on one the joiner acknowledged,
+// and a lost snapshot costs nothing but its own frame.
 
 #include <cstddef>
 #include <cstdint>
 
 namespace ZANProtocol {
-constexpr uint16_t Version = 1;
+constexpr uint16_t Version = 2;
 // "TOLV" in the order the bytes travel.
 constexpr uint32_t Magic = 0x564C4F54u;
 constexpr uint16_t DefaultPort = 41790;
@@ -52,8 +57,9 @@ enum class TNetVerdict : uint8_t {
   Kind,     // unknown kind, or one this side never receives
   Value,    // a field out of its range
   Rate,     // more messages than the peer may send
+  Base,     // a snapshot built on one this side does not hold
 };
-constexpr int32_t NetVerdictCount = 7;
+constexpr int32_t NetVerdictCount = 8;
 const char* NetVerdictName(TNetVerdict verdict);
 
 struct TNetGameVersion {
@@ -95,11 +101,22 @@ struct TNetInput {
   uint32_t Sequence = 0;
   uint8_t Buttons = 0;
   float Axis = 0.0f;  // joystick axis, -1 to 1
+  // The newest snapshot the joiner holds, which the host may build on; 0: none.
+  uint32_t SnapshotAck = 0;
 };
 
 // One entity as the joiner draws it. Position and size travel in sixteenths
 // of a board unit, the angle in 65536ths of a turn, alpha in 255ths.
 struct TNetEntity {
+  // The groups of fields a snapshot built on a base carries when they changed.
+  static constexpr uint8_t FieldLook = 1;  // kind, texture, blend mode, flips
+  static constexpr uint8_t FieldX = 2;
+  static constexpr uint8_t FieldY = 4;
+  static constexpr uint8_t FieldAngle = 8;
+  static constexpr uint8_t FieldSize = 16;
+  static constexpr uint8_t FieldAlpha = 32;
+  static constexpr uint8_t FieldsAll = 63;
+
   uint16_t Id = 0;      // the same entity keeps its number from snapshot to snapshot
   uint8_t Kind = 1;     // entity kind code, 1 to 7
   uint8_t Texture = 0;  // index into the board's textures
@@ -111,6 +128,8 @@ struct TNetEntity {
   float Angle = 0.0f;
   float Size = 1.0f;
   float Alpha = 1.0f;
+  // Decoded: the fields the message carried; the others come from the base.
+  uint8_t Fields = FieldsAll;
 };
 
 struct TNetPlayer {
@@ -135,6 +154,8 @@ struct TNetSnapshot {
   float NewBallFlashTime = 0.0f;
   float FadeTime = 0.0f;
   float BlurStrength = 0.0f;
+  // The snapshot the entities were written against; 0: they travel whole.
+  uint32_t BaseSequence = 0;
   uint8_t EntityCount = 0;
   TNetEntity Entities[ZANProtocol::MaxEntities]{};
 };
@@ -171,8 +192,14 @@ struct TNetMessage {
 };
 
 // Writes the message of message.Kind; the number of bytes, 0 when it does not
-// fit. Values beyond a field's range are clamped to it.
-size_t NetEncode(const TNetMessage& message, uint8_t* data, size_t capacity);
+// fit. Values beyond a field's range are clamped to it. A snapshot with a
+// base (one the receiver holds) carries only the entity fields that differ
+// from it, as the receiver would read them.
+size_t NetEncode(const TNetMessage& message, uint8_t* data, size_t capacity, const TNetSnapshot* base = nullptr);
 // Reads one received message. Only on Ok is `message` complete; on any other
 // verdict its contents are unspecified.
 TNetVerdict NetDecode(const uint8_t* data, size_t size, const TNetLimits& limits, TNetMessage& message);
+// Completes a decoded snapshot built on `base` (the snapshot of its
+// BaseSequence) with the fields it did not carry. False, leaving the snapshot
+// unusable, when an entity it builds on is not in the base.
+bool NetResolveSnapshot(TNetSnapshot& snapshot, const TNetSnapshot& base);

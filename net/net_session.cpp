@@ -1,25 +1,42 @@
 #include "net_session.h"
 
+#include "net_pool.h"
 #include "zok_console.h"
 #include "zok_main.h"
 
 #include <enet/enet.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
 
-// ENet is started once for all sessions of the process.
+// Blocks of each size ENet's memory starts with: a frame's packets, their
+// commands and acknowledgements several times over (about 250 kB).
+constexpr int32_t BlocksReserved = 32;
+
+// ENet is started once for all sessions of the process, with its memory
+// from the network's pool.
 int32_t EnetUsers = 0;
 
 bool EnetAcquire() {
-  if (EnetUsers == 0 && enet_initialize() != 0) return false;
+  if (EnetUsers == 0) {
+    ENetCallbacks callbacks{};
+    callbacks.malloc = &ZANPool::Take;
+    callbacks.free = &ZANPool::Give;
+    if (enet_initialize_with_callbacks(ENET_VERSION, &callbacks) != 0) return false;
+    ZANPool::Reserve(BlocksReserved);
+  }
   ++EnetUsers;
   return true;
 }
 
 void EnetRelease() {
-  if (EnetUsers > 0 && --EnetUsers == 0) enet_deinitialize();
+  if (EnetUsers > 0 && --EnetUsers == 0) {
+    enet_deinitialize();
+    // Every host is destroyed: nothing of the pool is still out.
+    ZANPool::Trim();
+  }
 }
 
 // The host keeps room for one player and for peers it is about to refuse.
@@ -140,6 +157,7 @@ void ZANSession::Close() {
   FRole = TRole::None;
   FStatus = TStatus::Idle;
   FHasInput = FHasSnapshot = false;
+  ForgetSnapshots();
   FEventCount = 0;
   FLastFrameSend = -1.0;
   FPendingButtons = 0;
@@ -248,6 +266,7 @@ void ZANSession::HostReceive(ENetPeer* peer, const TNetMessage& message) {
       return;
     }
     FPeerWelcomed = true;
+    ForgetSnapshots();
     FPeerAddress = AddressText(peer);
     FStatus = TStatus::Connected;
     FOutgoing.Kind = TNetKind::Welcome;
@@ -260,6 +279,8 @@ void ZANSession::HostReceive(ENetPeer* peer, const TNetMessage& message) {
     // The channel keeps order, so the newest arrival is the newest input.
     FInput = message.Input;
     FHasInput = true;
+    // The newest snapshot the joiner holds is the base of the next ones.
+    FSnapshotAck = std::max(FSnapshotAck, message.Input.SnapshotAck);
   }
 }
 
@@ -278,8 +299,7 @@ void ZANSession::JoinerReceive(const TNetMessage& message) {
     }
     case TNetKind::Snapshot:
       if (FStatus != TStatus::Connected) return;
-      FSnapshot = message.Snapshot;
-      FHasSnapshot = true;
+      TakeIn(message.Snapshot);
       return;
     case TNetKind::Event:
       if (FStatus != TStatus::Connected) return;
@@ -342,8 +362,29 @@ bool ZANSession::TakeLost() {
   return lost;
 }
 
-bool ZANSession::Send(ENetPeer* peer, const TNetMessage& message, uint8_t channel) {
-  const size_t size = NetEncode(message, FBytes, sizeof FBytes);
+void ZANSession::ForgetSnapshots() {
+  FSnapshots.Clear();
+  FSnapshotAck = 0;
+}
+
+void ZANSession::TakeIn(const TNetSnapshot& snapshot) {
+  FSnapshot = snapshot;
+  if (FSnapshot.BaseSequence != 0) {
+    const TNetSnapshot* base = FSnapshots.Find(FSnapshot.BaseSequence);
+    if (base == nullptr || !NetResolveSnapshot(FSnapshot, *base)) {
+      // The host builds only on snapshots this side acknowledged, so this is
+      // no honest host's doing; the next whole snapshot sets things right.
+      FGuard.Reject(TNetVerdict::Base);
+      return;
+    }
+  }
+  FSnapshots.Store(FSnapshot);
+  FSnapshotAck = FSnapshot.Sequence;
+  FHasSnapshot = true;
+}
+
+bool ZANSession::Send(ENetPeer* peer, const TNetMessage& message, uint8_t channel, const TNetSnapshot* base) {
+  const size_t size = NetEncode(message, FBytes, sizeof FBytes, base);
   if (size == 0 || peer == nullptr) return false;
   const enet_uint32 flags = channel == ZANProtocol::ChannelReliable ? ENET_PACKET_FLAG_RELIABLE : 0;
   ENetPacket* packet = enet_packet_create(FBytes, size, flags);
@@ -362,7 +403,11 @@ bool ZANSession::SendSnapshot(const TNetSnapshot& snapshot) {
   FLastFrameSend = FNow;
   FOutgoing.Kind = TNetKind::Snapshot;
   FOutgoing.Snapshot = snapshot;
-  const bool sent = Send(FPeer, FOutgoing, ZANProtocol::ChannelFrame);
+  // Built on the newest snapshot the joiner holds, whole when there is none.
+  const TNetSnapshot* base = FSnapshots.Find(FSnapshotAck);
+  if (base != nullptr && base->Sequence >= snapshot.Sequence) base = nullptr;
+  const bool sent = Send(FPeer, FOutgoing, ZANProtocol::ChannelFrame, base);
+  if (sent) FSnapshots.Store(snapshot);
   enet_host_flush(FHost);
   return sent;
 }
@@ -384,6 +429,7 @@ bool ZANSession::SendInput(const TNetInput& input) {
   FOutgoing.Kind = TNetKind::Input;
   FOutgoing.Input = input;
   FOutgoing.Input.Buttons = FPendingButtons;
+  FOutgoing.Input.SnapshotAck = FSnapshotAck;
   FPendingButtons = 0;
   const bool sent = Send(FPeer, FOutgoing, ZANProtocol::ChannelFrame);
   enet_host_flush(FHost);

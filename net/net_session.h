@@ -11,6 +11,7 @@
 
 #include "net_guard.h"
 #include "net_message.h"
+#include "net_snapshot_ring.h"
 #include "zok_object.h"
 
 #include <cstdint>
@@ -80,6 +81,8 @@ public:
   // Mean round trip to the peer in milliseconds, 0 when not connected.
   uint32_t RoundTrip() const;
   const std::string& PeerAddress() const { return FPeerAddress; }
+  // Messages from the peer dropped so far, for whatever reason.
+  int64_t DroppedTotal() const { return FGuard.DroppedTotal(); }
 
   // Bytes of messages sent and received, by this side, since the session began.
   int64_t BytesSent = 0;
@@ -100,7 +103,10 @@ private:
   void Refuse(_ENetPeer* peer, uint8_t reason);
   // The player (host) or the host (joiner) is gone: says so and forgets it.
   void LosePeer(const std::string& message, bool reset);
-  bool Send(_ENetPeer* peer, const TNetMessage& message, uint8_t channel);
+  bool Send(_ENetPeer* peer, const TNetMessage& message, uint8_t channel, const TNetSnapshot* base = nullptr);
+  // Joiner: completes an arrived snapshot from the one it builds on and keeps it.
+  void TakeIn(const TNetSnapshot& snapshot);
+  void ForgetSnapshots();
   void SetMessage(const std::string& message, bool log);
   void ReportDrops();
   static std::string AddressText(const _ENetPeer* peer);
@@ -125,6 +131,10 @@ private:
   bool FHasInput = false;
   TNetSnapshot FSnapshot{};
   bool FHasSnapshot = false;
+  // Host: the snapshots sent, and the newest the joiner acknowledged.
+  // Joiner: the snapshots received whole or completed, and the newest of them.
+  TNetSnapshotRing FSnapshots;
+  uint32_t FSnapshotAck = 0;
   double FLastFrameSend = -1.0;
   uint8_t FPendingButtons = 0;
   TNetEvent FEvents[EventCapacity]{};

@@ -9,12 +9,32 @@
 
 namespace {
 
+// A board the joiner holds, for snapshots built on one: a few entities with
+// the ids a mutated corpus message is likely to name.
+const TNetSnapshot& Base() {
+  static const TNetSnapshot base = [] {
+    TNetSnapshot s;
+    s.EntityCount = 8;
+    for (int32_t i = 0; i < s.EntityCount; ++i) {
+      s.Entities[i].Id = static_cast<uint16_t>(i + 1);
+      s.Entities[i].Texture = static_cast<uint8_t>(i);
+    }
+    return s;
+  }();
+  return base;
+}
+
 // Touches every field a receiver would read, so that the sanitizers see any
 // use of an unchecked count or index.
-int32_t Use(const TNetMessage& message, const TNetLimits& limits) {
+int32_t Use(TNetMessage& message, const TNetLimits& limits) {
   int32_t sum = 0;
   if (message.Kind == TNetKind::Snapshot) {
-    const TNetSnapshot& s = message.Snapshot;
+    TNetSnapshot& s = message.Snapshot;
+    if (s.BaseSequence != 0) {
+      TNetSnapshot base = Base();
+      base.Sequence = s.BaseSequence;
+      if (!NetResolveSnapshot(s, base)) return 0;
+    }
     if (s.EntityCount > ZANProtocol::MaxEntities) std::abort();
     for (int32_t i = 0; i < s.EntityCount; ++i) {
       if (s.Entities[i].Texture >= limits.TextureCount) std::abort();

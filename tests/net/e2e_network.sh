@@ -119,15 +119,45 @@ paddle_at() { # what display top|bottom
   done
 }
 
-# menu display key...: short presses, one menu step each, slowly enough for
-# each page's opening wait.
-menu() {
-  local display=$1
-  shift
-  for k in "$@"; do
-    hold "$display" "$k" 0.3
-    sleep 1.5
+# Which menu page a game shows (main, network, join; none while it starts or
+# plays), from where each page has text the others leave dark.
+page() {
+  if [ "$(lit "$1" 260 280 380 300)" -gt 50 ]; then echo network
+  elif [ "$(lit "$1" 165 322 212 338)" -gt 10 ]; then echo join
+  elif [ "$(lit "$1" 240 310 360 330)" -gt 100 ]; then echo main
+  else echo none; fi
+}
+
+wait_page() { # display page
+  local tries=0
+  until [ "$(page "$1")" = "$2" ]; do
+    tries=$((tries + 1))
+    [ "$tries" -lt 60 ] || fail "$1 never showed the $2 page"
+    sleep 0.5
   done
+}
+
+# The entry (0 ...) the menu marker stands at, -1 when none shows.
+marker_at() {
+  local at=-1 i
+  for i in 0 1 2 3 4; do
+    if [ "$(lit "$1" 212 $((312 + 25 * i)) 230 $((328 + 25 * i)))" -gt 10 ]; then at=$i; fi
+  done
+  echo "$at"
+}
+
+# choose display page entry: once the page shows, the marker goes to the
+# entry one short press at a time, looking after each, and Return accepts it.
+choose() {
+  local tries=0 at
+  wait_page "$1" "$2"
+  while at=$(marker_at "$1"); [ "$at" -ne "$3" ]; do
+    tries=$((tries + 1))
+    [ "$tries" -lt 12 ] || fail "$1, $2 page: marker at $at, wanted $3"
+    if [ "$at" -gt "$3" ]; then hold "$1" Up 0.3; elif [ "$at" -ge 0 ]; then hold "$1" Down 0.3; fi
+    sleep 1
+  done
+  hold "$1" Return 0.3
 }
 
 # type_text display text: characters as typed on the keyboard.
@@ -157,6 +187,19 @@ end_match_same_score() {
   [ "$(last_score host)" = "$(last_score join)" ] ||
     fail "$1: the host ended on '$(last_score host)', the joiner on '$(last_score join)'"
   echo "$1: both sides ended on '$(last_score host)'"
+}
+
+# The joiner's own paddle answers a key on the frame the key goes down
+# (its prediction), whatever the delay to the host. The joiner logs this for
+# presses made once the paddle is its own: pressed again if the first press
+# only made the joining player the human of side 2. Every answer counts.
+answers_at_once() {
+  press_until "$J" Up join "^Network: own paddle answered a key after"
+  local answers
+  answers=$(tr -d '\r' <"$work/join/log.txt" | grep -a "^Network: own paddle answered" | sort | uniq -c)
+  [ "$(wc -l <<<"$answers")" = 1 ] && grep -q "answered a key after 0 frames$" <<<"$answers" ||
+    fail "$1: $answers"
+  echo "$1: $answers"
 }
 
 stop_games() {
@@ -190,6 +233,10 @@ press_until "$J" Escape join "^Network: You left the network game\$"
 wait_log host "^Network: Player 2 left the game; the computer plays the side\$"
 sleep 2
 kill -0 "$host_pid" 2>/dev/null || fail "the host ended when the joiner left"
+# The joiner that left stays up in its menu: it makes room on its display, so
+# that later keys go to the next joining game's window.
+kill "$join_pid" 2>/dev/null || true
+wait "$join_pid" 2>/dev/null || true
 # 3. The host goes away: the joiner returns to its menu with a message.
 start_game join "$J" -join "127.0.0.1:$port"
 wait_log join "^Network: Joined the game at 127.0.0.1:$port as player 2\$"
@@ -207,6 +254,7 @@ connect "$port" "$relay_port"
 hold "$J" Down 3
 paddle_at "through the relay, joiner's Down on the host's screen" "$H" bottom
 paddle_at "through the relay, joiner's own screen" "$J" bottom
+answers_at_once "through the relay"
 end_match_same_score "relay"
 stop_games
 
@@ -217,18 +265,21 @@ stop_games
 menu_port=$(free_port)
 start_game host "$H"
 start_game join "$J"
-sleep 4
-menu "$H" Down Return Return
+choose "$H" main 1
+choose "$H" network 0
 wait_log host "^Network: Waiting for a player at .*:$menu_port\$"
-menu "$J" Down Return Down Return
+choose "$J" main 1
+choose "$J" network 1
+wait_page "$J" join
 type_text "$J" "127.0.0.1:$((menu_port + 2))"
-menu "$J" Return
+hold "$J" Return 0.3
 wait_log join "^Network: No game answered at 127.0.0.1:$((menu_port + 2))\$"
-sleep 2
-# Back on the menu the marker stands on "Network Game".
-menu "$J" Return Down Return
+# Back on the menu, the marker on "Network Game"; the page starts empty again.
+choose "$J" main 1
+choose "$J" network 1
+wait_page "$J" join
 type_text "$J" "127.0.0.1"
-menu "$J" Return
+hold "$J" Return 0.3
 wait_log host "^Network: Player 2 joined from 127.0.0.1:"
 wait_log join "^Network: Joined the game at 127.0.0.1:$menu_port as player 2\$"
 tr -d '\r' <"$work/join/tolvo.ini" | grep -qx "LastAddress=127.0.0.1" || fail "the joiner's settings lack LastAddress"

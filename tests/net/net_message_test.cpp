@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -168,10 +169,96 @@ TEST(NetMessage, HelloOfAnotherProtocolIsReadSoThatItCanBeRefusedByName) {
   EXPECT_EQ(out.Hello.Game, (TNetGameVersion{9, 8, 7}));
 }
 
+Bytes EncodeOn(const TNetMessage& message, const TNetSnapshot& base) {
+  Bytes bytes(ZANProtocol::MaxMessageSize);
+  bytes.resize(NetEncode(message, bytes.data(), bytes.size(), &base));
+  return bytes;
+}
+
+void ExpectSameBoard(const TNetSnapshot& a, const TNetSnapshot& b) {
+  ASSERT_EQ(a.EntityCount, b.EntityCount);
+  for (int32_t i = 0; i < a.EntityCount; ++i) {
+    SCOPED_TRACE(i);
+    const TNetEntity& x = a.Entities[i];
+    const TNetEntity& y = b.Entities[i];
+    EXPECT_EQ(std::tie(x.Id, x.Kind, x.Texture, x.Blend, x.FlipX, x.FlipY, x.X, x.Y, x.Angle, x.Size, x.Alpha),
+              std::tie(y.Id, y.Kind, y.Texture, y.Blend, y.FlipX, y.FlipY, y.X, y.Y, y.Angle, y.Size, y.Alpha));
+  }
+}
+
+TEST(NetMessage, SnapshotBuiltOnABaseReadsAsTheWholeOne) {
+  // The receiver holds the base as it read it; the next board moves a few
+  // entities, loses one, gains one and changes order.
+  const TNetMessage sent = FullSnapshot();
+  TNetMessage held;
+  ASSERT_EQ(Decode(Encode(sent), held), TNetVerdict::Ok);
+  TNetMessage next = sent;
+  TNetSnapshot& n = next.Snapshot;
+  n.Sequence = sent.Snapshot.Sequence + 3;
+  n.Entities[3].X += 0.5f;
+  n.Entities[4].Alpha = 0.6f;
+  n.Entities[5].Texture = 3;
+  n.Entities[6].Angle += 90.0f;
+  n.Entities[7].Size += 1.0f;
+  n.Entities[8].Y -= 8.0f;
+  n.Entities[9].X += 0.01f;  // below a sixteenth: reads the same, travels as unchanged
+  std::swap(n.Entities[10], n.Entities[11]);
+  n.Entities[20] = n.Entities[n.EntityCount - 1];  // one gone
+  n.Entities[n.EntityCount - 1].Id = 60000;       // one new
+  n.Entities[n.EntityCount - 1].Kind = 2;
+
+  const Bytes whole = Encode(next);
+  const Bytes delta = EncodeOn(next, held.Snapshot);
+  ASSERT_FALSE(delta.empty());
+  EXPECT_LT(delta.size() * 3, whole.size()) << "an unchanged entity costs its id and a byte";
+
+  TNetMessage wholeRead;
+  TNetMessage deltaRead;
+  ASSERT_EQ(Decode(whole, wholeRead), TNetVerdict::Ok);
+  ASSERT_EQ(Decode(delta, deltaRead), TNetVerdict::Ok);
+  EXPECT_EQ(deltaRead.Snapshot.BaseSequence, sent.Snapshot.Sequence);
+  TNetSnapshot resolved = deltaRead.Snapshot;
+  ASSERT_TRUE(NetResolveSnapshot(resolved, held.Snapshot));
+  ExpectSameBoard(resolved, wholeRead.Snapshot);
+  EXPECT_EQ(resolved.BaseSequence, 0u) << "complete now, it can be the base of a later one";
+
+  // A completed snapshot serves as the base of the next, and a whole one needs none.
+  next.Snapshot.Sequence += 1;
+  next.Snapshot.Entities[0].Y += 1.0f;
+  TNetMessage again;
+  ASSERT_EQ(Decode(EncodeOn(next, resolved), again), TNetVerdict::Ok);
+  ASSERT_TRUE(NetResolveSnapshot(again.Snapshot, resolved));
+  EXPECT_EQ(again.Snapshot.Entities[0].Y, wholeRead.Snapshot.Entities[0].Y + 1.0f);
+  EXPECT_TRUE(NetResolveSnapshot(wholeRead.Snapshot, TNetSnapshot{}));
+}
+
+TEST(NetMessage, SnapshotBuiltOnAnotherBaseIsNotCompleted) {
+  const TNetMessage sent = FullSnapshot();
+  TNetMessage held;
+  ASSERT_EQ(Decode(Encode(sent), held), TNetVerdict::Ok);
+  TNetMessage next = sent;
+  next.Snapshot.Sequence += 1;
+  TNetMessage read;
+  ASSERT_EQ(Decode(EncodeOn(next, held.Snapshot), read), TNetVerdict::Ok);
+
+  TNetSnapshot otherSequence = held.Snapshot;
+  otherSequence.Sequence -= 1;
+  TNetSnapshot missingOne = held.Snapshot;
+  missingOne.Entities[7].Id = 1;
+  for (const TNetSnapshot* base : {&otherSequence, &missingOne}) {
+    TNetSnapshot s = read.Snapshot;
+    EXPECT_FALSE(NetResolveSnapshot(s, *base));
+  }
+}
+
 // Byte offsets inside an encoded message: 2 bytes version, 1 byte kind, then the fields.
 constexpr size_t KindAt = 2;
-constexpr size_t SnapshotEntityCountAt = 62;
-constexpr size_t FirstEntityAt = 63;
+constexpr size_t SnapshotBaseAt = 62;
+constexpr size_t SnapshotEntityCountAt = 66;
+// An entity: 2 bytes id, then (built on a base) a byte of fields, then its
+// 16-bit look: kind in bits 0-2, texture 3-6, blend mode 7-9, flips 10-11.
+constexpr size_t FirstEntityAt = 67;
+constexpr size_t FirstLookAt = FirstEntityAt + 2;
 
 Bytes With(Bytes bytes, size_t at, uint8_t value) {
   bytes.at(at) = value;
@@ -203,9 +290,15 @@ std::vector<MalformedCase> MalformedCases() {
   event.Event = {TNetEvent::KindSound, 0, 3};
   const Bytes ev = Encode(event);
   TNetMessage small = Of(TNetKind::Snapshot);
+  small.Snapshot.Sequence = 9;
   small.Snapshot.EntityCount = 1;
-  small.Snapshot.Entities[0].Texture = 1;
+  small.Snapshot.Entities[0].Texture = 1;  // look 0x0109: kind 1, texture 1, blend 2
   const Bytes snap = Encode(small);
+  TNetSnapshot base = small.Snapshot;
+  base.Sequence = 8;
+  small.Snapshot.Entities[0].X = 5.0f;
+  Bytes delta(ZANProtocol::MaxMessageSize);
+  delta.resize(NetEncode(small, delta.data(), delta.size(), &base));
   TNetMessage hello = Of(TNetKind::Hello);
   const Bytes hi = Encode(hello);
   TNetMessage welcome = Of(TNetKind::Welcome);
@@ -237,11 +330,15 @@ std::vector<MalformedCase> MalformedCases() {
       {"unknown event", With(ev, 3, 9), TNetVerdict::Value},
       {"score of side 3", With(With(ev, 3, TNetEvent::KindScore), 4, 3), TNetVerdict::Value},
       {"score of side 0", With(With(ev, 3, TNetEvent::KindScore), 4, 0), TNetVerdict::Value},
-      {"entity texture past the board's textures", With(snap, FirstEntityAt + 1, static_cast<uint8_t>(Limits.TextureCount)),
-       TNetVerdict::Value},
-      {"entity kind 0", With(snap, FirstEntityAt, 0), TNetVerdict::Value},
-      {"entity kind 8", With(snap, FirstEntityAt, 8), TNetVerdict::Value},
-      {"entity blend mode 7", With(snap, FirstEntityAt + 2, 7), TNetVerdict::Value},
+      {"entity texture past the board's textures",
+       With(snap, FirstLookAt, static_cast<uint8_t>(1 | Limits.TextureCount << 3)), TNetVerdict::Value},
+      {"entity kind 0", With(snap, FirstLookAt, 0x08), TNetVerdict::Value},
+      {"entity look with unknown bits", With(snap, FirstLookAt + 1, 0x11), TNetVerdict::Value},
+      {"entity blend mode 7", With(With(snap, FirstLookAt, 0x89), FirstLookAt + 1, 0x03), TNetVerdict::Value},
+      {"snapshot built on itself", With(delta, SnapshotBaseAt, 9), TNetVerdict::Value},
+      {"snapshot built on a newer one", With(delta, SnapshotBaseAt, 10), TNetVerdict::Value},
+      {"entity with unknown fields", With(delta, FirstEntityAt + 2, 0x42), TNetVerdict::Value},
+      {"entity fields cut", Resized(delta, delta.size() - 1), TNetVerdict::Short},
       {"game state 7", With(snap, 11, 7), TNetVerdict::Value},
       {"score flash kind 2", With(snap, 49, 2), TNetVerdict::Value},
       {"state time infinite", WithFloat(snap, 13, std::numeric_limits<float>::infinity()), TNetVerdict::Value},
@@ -264,9 +361,9 @@ TEST(NetMessage, MalformedMessagesAreDroppedWithoutEffectAndCounted) {
     EXPECT_EQ(guard.DroppedTotal(), ++dropped);
     EXPECT_EQ(Encode(held), before) << "what the game holds stays as it was";
   }
-  EXPECT_EQ(guard.Dropped(TNetVerdict::Short), 5);
+  EXPECT_EQ(guard.Dropped(TNetVerdict::Short), 6);
   const std::string line = guard.Report();
-  EXPECT_EQ(line.rfind("Network: dropped " + std::to_string(dropped) + " messages from the peer (short 5, long", 0), 0u)
+  EXPECT_EQ(line.rfind("Network: dropped " + std::to_string(dropped) + " messages from the peer (short 6, long", 0), 0u)
       << line;
   EXPECT_EQ(guard.Report(), "") << "each drop is reported once";
 }
@@ -299,11 +396,18 @@ TEST(NetMessage, MangledMessagesNeverPassWithBadIndices) {
   TNetGuard guard(~0u, 1.0e9f, 1.0e9f);
   guard.Limits = Limits;
   TNetMessage message;
+  TNetMessage base;
+  ASSERT_EQ(Decode(Encode(FullSnapshot()), base), TNetVerdict::Ok);
   int64_t accepted = 0;
   const auto Feed = [&](const Bytes& bytes) {
     if (!guard.Accept(bytes.data(), bytes.size(), 0.0, message)) return;
     ++accepted;
     if (message.Kind == TNetKind::Snapshot) {
+      // Completed from a base, every entity still indexes within the lists.
+      if (message.Snapshot.BaseSequence != 0) {
+        base.Snapshot.Sequence = message.Snapshot.BaseSequence;
+        if (!NetResolveSnapshot(message.Snapshot, base.Snapshot)) return;
+      }
       ASSERT_LE(message.Snapshot.EntityCount, ZANProtocol::MaxEntities);
       for (int32_t i = 0; i < message.Snapshot.EntityCount; ++i) {
         ASSERT_LT(message.Snapshot.Entities[i].Texture, Limits.TextureCount);
@@ -316,6 +420,11 @@ TEST(NetMessage, MangledMessagesNeverPassWithBadIndices) {
   std::vector<Bytes> seeds;
   for (const MalformedCase& c : MalformedCases()) seeds.push_back(c.Data);
   seeds.push_back(Encode(FullSnapshot()));
+  TNetMessage moved = FullSnapshot();
+  moved.Snapshot.Sequence += 1;
+  moved.Snapshot.Entities[2].X += 3.0f;
+  moved.Snapshot.Entities[5].Texture = 2;
+  seeds.push_back(EncodeOn(moved, base.Snapshot));
   std::mt19937 random(16);
   for (const Bytes& seed : seeds) {
     Feed(seed);

@@ -1,5 +1,6 @@
 #include "net_session.h"
 #include "test_engine.h"
+#include "thread_allocations.h"
 
 #include <enet/enet.h>
 #include <gtest/gtest.h>
@@ -103,6 +104,93 @@ TEST_F(NetSession, JoinerSendsInputAndHostSendsSnapshotsAndEventsInOrder) {
   EXPECT_GT(joiner->RoundTrip(), 0u);
 }
 
+TEST_F(NetSession, SnapshotsBuildOnTheNewestOneTheJoinerAcknowledged) {
+  Connect();
+  TNetSnapshot board;
+  board.EntityCount = ZANProtocol::MaxEntities;
+  for (int32_t i = 0; i < board.EntityCount; ++i) {
+    board.Entities[i].Id = static_cast<uint16_t>(100 + i);
+    board.Entities[i].Kind = 6;
+    board.Entities[i].Texture = 7;
+    board.Entities[i].X = static_cast<float>(i * 4 - 160);
+  }
+  TNetSnapshot shown;
+  // Sends the board as the next snapshot and waits until the joiner shows it;
+  // the bytes it took.
+  uint32_t sequence = 0;
+  const auto SendAndShow = [&](bool acknowledge) {
+    board.Sequence = ++sequence;
+    const int64_t before = host->BytesSent;
+    EXPECT_TRUE(PumpUntil({host, joiner}, [&] { return host->SendSnapshot(board); }));
+    EXPECT_TRUE(PumpUntil({host, joiner}, [&] { return joiner->TakeSnapshot(shown); }));
+    if (acknowledge) {
+      TNetInput input;
+      EXPECT_TRUE(PumpUntil({host, joiner}, [&] {
+        joiner->SendInput(TNetInput{});
+        return host->TakeInput(input);
+      }));
+    }
+    return host->BytesSent - before;
+  };
+  const int64_t whole = SendAndShow(true);
+  EXPECT_LT(whole, static_cast<int64_t>(ZANProtocol::MaxMessageSize)) << "a full board fits one datagram";
+  // The joiner does not acknowledge these two: both build on the first, so
+  // that either may be lost without breaking the other.
+  board.Entities[3].Y = 50.0f;
+  const int64_t moved = SendAndShow(false);
+  EXPECT_EQ(shown.Entities[3].Y, 50.0f);
+  board.Entities[9].Alpha = 0.0f;
+  const int64_t movedAgain = SendAndShow(false);
+  EXPECT_EQ(shown.Entities[3].Y, 50.0f);
+  EXPECT_EQ(shown.Entities[9].Alpha, 0.0f);
+  EXPECT_LT(moved * 3, whole);
+  EXPECT_GT(movedAgain, moved) << "the second carries both changes against the same base";
+  for (int32_t i = 0; i < board.EntityCount; ++i) {
+    EXPECT_EQ(shown.Entities[i].Id, board.Entities[i].Id);
+    EXPECT_EQ(shown.Entities[i].X, board.Entities[i].X);
+    EXPECT_EQ(shown.Entities[i].Texture, 7);
+  }
+  EXPECT_EQ(joiner->DroppedTotal(), 0);
+}
+
+TEST_F(NetSession, SteadyPlayTakesNothingFromTheHeap) {
+#if !defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "counts through the sanitizer allocator";
+#endif
+  Connect();
+  TNetSnapshot board;
+  board.EntityCount = 12;
+  for (int32_t i = 0; i < board.EntityCount; ++i) board.Entities[i].Id = static_cast<uint16_t>(i + 1);
+  TNetSnapshot shown;
+  TNetInput input;
+  TNetEvent event;
+  // Frames of play: input one way, a moving board the other, a sound now and then.
+  const auto Play = [&](int32_t frames) {
+    for (int32_t frame = 0; frame < frames; ++frame) {
+      host->Service(Now());
+      joiner->Service(Now());
+      input.Sequence += 1;
+      input.Buttons = static_cast<uint8_t>(frame % 2 == 0 ? TNetInput::ButtonUp : 0);
+      joiner->SendInput(input);
+      host->TakeInput(input);
+      board.Sequence += 1;
+      board.Entities[frame % board.EntityCount].X = static_cast<float>(frame % 200);
+      host->SendSnapshot(board);
+      if (frame % 20 == 0) host->SendEvent(TNetEvent{TNetEvent::KindSound, 0, frame % 5});
+      joiner->TakeSnapshot(shown);
+      while (joiner->TakeEvent(event)) {
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  };
+  Play(150);  // warms the pool up
+  ThreadAllocations::Start();
+  Play(300);
+  EXPECT_EQ(ThreadAllocations::Stop(), 0);
+  EXPECT_GT(shown.Sequence, 300u) << "the board kept arriving";
+  EXPECT_EQ(joiner->DroppedTotal(), 0);
+}
+
 struct RefusalCase {
   const char* Name;
   uint16_t Protocol;
@@ -116,9 +204,11 @@ TEST_F(NetSession, JoinerOfAnotherVersionIsRefusedOnBothScreens) {
   ++newer.Minor;
   const RefusalCase cases[] = {
       {"another game version", ZANProtocol::Version, newer,
-       ": it runs game version " + NetVersionText(newer) + " (protocol 1), this is " + here},
+       ": it runs game version " + NetVersionText(newer) + " (protocol " + std::to_string(ZANProtocol::Version) +
+           "), this is " + here},
       {"another protocol", ZANProtocol::Version + 1, NetGameVersion(),
-       ": it runs game version " + NetVersionText(NetGameVersion()) + " (protocol 2), this is " + here},
+       ": it runs game version " + NetVersionText(NetGameVersion()) + " (protocol " +
+           std::to_string(ZANProtocol::Version + 1) + "), this is " + here},
   };
   ASSERT_TRUE(host->Host(0, Loopback));
   for (const RefusalCase& c : cases) {
@@ -235,7 +325,7 @@ TEST_F(NetSession, GarbageFromAPeerIsDroppedAndReportedInOneLine) {
     while (enet_host_service(raw, &event, 0) > 0) connected = connected || event.type == ENET_EVENT_TYPE_CONNECT;
     return connected;
   }));
-  const uint8_t junk[] = {1, 0, 4, 0xFF, 0xFF};
+  const uint8_t junk[] = {ZANProtocol::Version, 0, 4, 0xFF, 0xFF};  // an input cut short
   constexpr int Sent = 40;
   for (int i = 0; i < Sent; ++i) {
     enet_peer_send(peer, ZANProtocol::ChannelReliable, enet_packet_create(junk, sizeof junk, ENET_PACKET_FLAG_RELIABLE));
