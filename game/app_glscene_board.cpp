@@ -62,7 +62,7 @@ void ZAGLSBoard::Init() {
 }
 
 void ZAGLSBoard::LendTextures() {
-  TASceneLoans& lent = ZAGLinks::Loans();
+  TASceneLoans& lent = ZAGLinks::LoanTable();
   lent.Paddle = PaddleTexture;
   lent.Ball = BallTexture;
   lent.WallImpact = WallImpactTexture;

@@ -34,7 +34,17 @@ public:
   const char* ClassName() const override { return "ZAGLScene"; }
 
   void Render() override;
+  // Everything at once: InitFirstScreen, then InitRest.
   void Init() override;
+  // What the menu draws (the font, the screen copy, blur, glow, the logo):
+  // enough for the first frame.
+  void InitFirstScreen();
+  // What only the other screens and the match draw (board, flashes, help
+  // and table pages, post-processing, the particle program). The game
+  // starts it after the first frame; anything that needs it sooner (a
+  // match, a page other than the menu, the rules borrowing a texture)
+  // starts it then. Runs once.
+  void InitRest();
   // The screen copy and the blur ring follow the viewport's new size.
   void ViewportChanged() override;
 
@@ -80,6 +90,7 @@ private:
   void RenderPause();
   void ScoreText(int32_t score, std::string& text);
 
+  bool FRestLoaded = false;
   // Score texts are rebuilt only when a score changes.
   int32_t FScores[2] = {-1, -1};
   std::string FScoreTexts[2];
