@@ -116,10 +116,13 @@ void ZOKApp::Startup() {
   Sound->LoadList("sounds\\sounds");
 
   // Game scene. It draws through the GL device, so only a windowed
-  // application has one.
+  // application has one. The menu shows as soon as what it draws is loaded;
+  // the rest follows right after the first frame (see Frame), or now when
+  // the game starts with a match or a network game.
   if (FForm != nullptr) {
     Scene = new ZAGLScene(this, "Scene");
-    Scene->Init();
+    Scene->InitFirstScreen();
+    if (action || !Ini->CanDisplayMenu || HostRequested || !JoinAddress.empty()) Scene->InitRest();
   }
 
   // Game start (menu, or a match at once with "-action").
@@ -247,6 +250,7 @@ void ZOKApp::Frame() {
   SoundMain->Update();
   if (FForm != nullptr) {
     GL->Render();
+    Scene->InitRest();
   }
   if (Ini->CanQuit && Input->IsDown("Immediate Quit")) {
     QuitRequested = true;

@@ -5,8 +5,9 @@
 //   tolvo_startup_bench [runs] [match frames]
 //
 // Start-up: each run is a new process, timed from just before it is started
-// to the end of its first drawn frame (after the swap), with the moments
-// between: program entry, window and engine made, the game's start-up done.
+// to the end of its first drawn frame (its swap returned), with the moments
+// between: program entry, window and engine made, the game's start-up done;
+// and the process's CPU time by the first frame, steadier on a shared machine.
 // The figures are medians (and the fastest run) over the runs.
 //
 // Memory: one more process starts a match at once ("-action"), plays the
@@ -23,6 +24,8 @@
 #include "zok_file.h"
 #include "zok_main.h"
 
+#include <SDL.h>
+#include <dlfcn.h>
 #include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -62,6 +65,10 @@ double Median(std::vector<double> values) {
 constexpr const char* PhaseNames[] = {"program entry", "window and engine", "game start-up", "first frame"};
 constexpr int PhaseCount = 4;
 
+// The moment the first frame was presented, and the CPU time by then.
+double FirstSwapMs = 0;
+double FirstSwapCpuMs = 0;
+
 // The game's window, start-up and main loop as the program entry runs them,
 // on the build's program folder; the arguments end the loop ("-frames").
 void RunGame(std::vector<std::string> arguments, double* moments) {
@@ -73,7 +80,7 @@ void RunGame(std::vector<std::string> arguments, double* moments) {
   form->StartUpTimerTimer();
   if (moments != nullptr) moments[2] = NowMs();
   App->Run();
-  if (moments != nullptr) moments[3] = NowMs();
+  if (moments != nullptr) moments[3] = FirstSwapMs;
 }
 
 // Child: one start-up, its moments printed as milliseconds since `started`,
@@ -81,7 +88,7 @@ void RunGame(std::vector<std::string> arguments, double* moments) {
 int RunStartup(double started) {
   double moments[PhaseCount] = {NowMs(), 0, 0, 0};
   RunGame({"tolvo", "-frames", "1"}, moments);
-  const double cpu = CpuMs();
+  const double cpu = FirstSwapCpuMs;
   for (double moment : moments) std::printf("%.3f ", moment - started);
   std::printf("%.3f\n", cpu);
   std::fflush(stdout);
@@ -190,6 +197,19 @@ std::string RunChild(const char* self, const std::vector<std::string>& arguments
 }
 
 }  // namespace
+
+// The game presents its frames through SDL; this program's own definition
+// comes first for the game's code linked into it, notes the first swap and
+// passes every swap on to SDL's.
+extern "C" void SDL_GL_SwapWindow(SDL_Window* window) {
+  using TSwap = void (*)(SDL_Window*);
+  static const auto swap = reinterpret_cast<TSwap>(dlsym(RTLD_NEXT, "SDL_GL_SwapWindow"));
+  swap(window);
+  if (FirstSwapMs == 0) {
+    FirstSwapMs = NowMs();
+    FirstSwapCpuMs = CpuMs();
+  }
+}
 
 int main(int argc, char** argv) {
   if (argc > 2 && std::string(argv[1]) == "--startup") return RunStartup(std::atof(argv[2]));

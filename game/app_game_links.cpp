@@ -133,9 +133,16 @@ void MoveBackground() {
   if (App != nullptr && App->Scene != nullptr) App->Scene->Board->MoveMonkeyField();
 }
 
-TASceneLoans& Loans() {
+TASceneLoans& LoanTable() {
   static TASceneLoans loans;
   return loans;
+}
+
+TASceneLoans& Loans() {
+  // The scene loads what a match draws after the menu's first frame; a match
+  // that starts sooner has it loaded here, before it borrows any of it.
+  if (App != nullptr && App->Scene != nullptr) App->Scene->InitRest();
+  return LoanTable();
 }
 
 }  // namespace ZAGLinks

@@ -95,6 +95,9 @@ void SetSpinTurn(float spin);
 // One step of the drifting monkey field behind a match.
 void MoveBackground();
 
+// What borrowers read: the scene has lent everything by then.
 TASceneLoans& Loans();
+// The table itself, for the scene that fills and empties it.
+TASceneLoans& LoanTable();
 
 }  // namespace ZAGLinks

@@ -68,7 +68,8 @@ public:
   // Then the particles move by the game time of those steps.
   void Update();
   // One fixed step of the rules: the state's step, the power-up count-downs,
-  // the entities, the particles and the music.
+  // the entities and the music. In a match it adds its game time to
+  // ParticleTime, which the particles get at the frame's end.
   void Step();
   // Characters typed into the window: the name entry's text.
   void KeyPress(char key);

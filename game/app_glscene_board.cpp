@@ -86,7 +86,7 @@ void ZAGLSBoard::SetFieldSampling() {
 }
 
 void ZAGLSBoard::LendTextures() {
-  TASceneLoans& lent = ZAGLinks::Loans();
+  TASceneLoans& lent = ZAGLinks::LoanTable();
   lent.Paddle = PaddleTexture;
   lent.Ball = BallTexture;
   lent.WallImpact = WallImpactTexture;

@@ -64,7 +64,7 @@ ZAGLScene::~ZAGLScene() {
     GLMain->SceneEngine->SetActiveScene(nullptr);
   }
   // Entities and particles must not reach what is freed here.
-  ZAGLinks::Loans() = TASceneLoans{};
+  ZAGLinks::LoanTable() = TASceneLoans{};
   delete ParticleShader;
   ParticleShader = nullptr;
   delete ScreenTexture;
@@ -73,6 +73,11 @@ ZAGLScene::~ZAGLScene() {
 }
 
 void ZAGLScene::Init() {
+  InitFirstScreen();
+  InitRest();
+}
+
+void ZAGLScene::InitFirstScreen() {
   GLScene::Init();
   GLMain->System2D->Font->LoadFont("textures\\fonts\\emulator", FontName);
   RenderToTexture->CreateTarget(ScreenTexture);
@@ -81,14 +86,19 @@ void ZAGLScene::Init() {
   Gamma->Setup(App->Ini->Gamma);
   Blur->Init();
   Glow->Init();
+  Menu->Init();
+}
+
+void ZAGLScene::InitRest() {
+  if (FRestLoaded) return;
+  FRestLoaded = true;
   Board->Init();
   Flash->Init();
-  Menu->Init();
   HelpScreen->Init();
   HighScoreScreen->Init();
   PostProcess->Init();
   ParticleShader = new ZRShader("shaders\\particle", this);
-  TASceneLoans& lent = ZAGLinks::Loans();
+  TASceneLoans& lent = ZAGLinks::LoanTable();
   lent.ParticleShader = ParticleShader;
   lent.Stencil = Stencil;
 }
@@ -104,6 +114,7 @@ void ZAGLScene::ViewportChanged() {
 void ZAGLScene::Render() {
   GL_2DSystem* system = GLMain->System2D;
   const ZAGame* game = App->Game;
+  if (game->State != ZAGame::StateMenu) InitRest();
   system->Begin2D();
   switch (game->State) {
     case ZAGame::StatePlay:

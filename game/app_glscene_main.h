@@ -35,7 +35,17 @@ public:
   const char* ClassName() const override { return "ZAGLScene"; }
 
   void Render() override;
+  // Everything at once: InitFirstScreen, then InitRest.
   void Init() override;
+  // What the menu draws (the font, the screen copy, blur, glow, the logo):
+  // enough for the first frame.
+  void InitFirstScreen();
+  // What only the other screens and the match draw (board, flashes, help
+  // and table pages, post-processing, the particle program). The game
+  // starts it after the first frame; anything that needs it sooner (a
+  // match, a page other than the menu, the rules borrowing a texture)
+  // starts it then. Runs once.
+  void InitRest();
   // The screen copy and the blur ring follow the viewport's new size.
   void ViewportChanged() override;
 
@@ -89,6 +99,7 @@ private:
   // A text of the score line, at its height.
   void ScoreLineText(int32_t align, float x, const TColor3& colour, float size, std::string_view text);
 
+  bool FRestLoaded = false;
   // Score texts are rebuilt only when a score changes.
   int32_t FScores[2] = {-1, -1};
   std::string FScoreTexts[2];

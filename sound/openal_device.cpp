@@ -109,6 +109,13 @@ uint32_t OpenALDevice::SampleLoad(const std::string& hostPath, uint32_t maxPlayb
     return 0;
   }
   std::vector<int16_t> data;
+  // The length the header gives: one allocation for a piece of music
+  // instead of doubling copies. A header is not trusted beyond a few
+  // minutes of sound; the vector still grows past that as samples arrive.
+  constexpr sf_count_t TrustedFrames = sf_count_t{4} * 1024 * 1024;
+  if (format.frames > 0) {
+    data.reserve(static_cast<size_t>(std::min(format.frames, TrustedFrames)) * static_cast<size_t>(format.channels));
+  }
   std::vector<int16_t> chunk(static_cast<size_t>(ReadChunk * format.channels));
   for (;;) {
     const sf_count_t frames = sf_readf_short(file.get(), chunk.data(), ReadChunk);

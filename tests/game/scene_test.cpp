@@ -5,6 +5,7 @@
 
 #include "app_entity_main.h"
 #include "app_game_highscore.h"
+#include "app_game_links.h"
 #include "app_game_player.h"
 #include "app_glscene_board.h"
 #include "app_glscene_flash.h"
@@ -15,6 +16,8 @@
 #include "resource_list.h"
 #include "zok_main.h"
 #include "zok_timer.h"
+
+#include <functional>
 
 namespace {
 
@@ -191,6 +194,36 @@ TEST_F(SceneFixture, MenuShowsQuitOnlyWhenQuittingIsAllowed) {
     } else {
       EXPECT_EQ(quit, 0);
     }
+  }
+}
+
+// The game draws its menu before the match's pictures are loaded; whatever
+// needs them first (the first frame of another page, a match's entities)
+// loads them then.
+TEST_F(SceneFixture, MatchPicturesLoadWhenFirstNeededAfterTheMenu) {
+  const std::function<void()> needs[] = {
+      [this] {
+        game->SetState(ZAGame::StateHelp);
+        Draw();
+      },
+      [this] { game->NewMatch(); },
+  };
+  for (const auto& need : needs) {
+    delete scene;
+    scene = new ZAGLScene(app, "Scene");
+    app->Scene = scene;
+    scene->InitFirstScreen();
+    game->SetState(ZAGame::StateMenu);
+    scene->Flash->FadeTime = 0;
+    Clear();
+    Tick();
+    Draw();
+    EXPECT_GT(BrightPixels(240, 312, 300, 328), 50);  // "Start Game"
+    EXPECT_EQ(scene->Flash->ScoreTexture, nullptr);
+    need();
+    EXPECT_NE(scene->Flash->ScoreTexture, nullptr);
+    EXPECT_NE(ZAGLinks::Loans().Paddle, nullptr);
+    EXPECT_NE(ZAGLinks::Loans().ParticleShader, nullptr);
   }
 }
 

@@ -46,8 +46,14 @@ start_display() {
 # 640 x 480 window, whose human sides never time out during the test; the
 # settings' network port is $menu_port when set.
 start_game() {
-  local name=$1 display=$2
+  local name=$1 display=$2 earlier
   shift 2
+  # An earlier game of that name goes first: keys must reach the new window.
+  earlier="${name}_pid"
+  if [ -n "${!earlier:-}" ]; then
+    kill "${!earlier}" 2>/dev/null || true
+    wait "${!earlier}" 2>/dev/null || true
+  fi
   rm -rf "${work:?}/$name"
   cp -r "$program_dir" "$work/$name"
   rm -f "$work/$name/log.txt" "$work/$name/data/highscore.data"
@@ -148,13 +154,16 @@ marker_at() {
 
 # choose display page entry: once the page shows, the marker goes to the
 # entry one short press at a time, looking after each, and Return accepts it.
+# A press a slow frame missed is made again, held a little longer each time
+# (under the half second after which the menu repeats a held key).
 choose() {
-  local tries=0 at
+  local tries=0 at held
   wait_page "$1" "$2"
   while at=$(marker_at "$1"); [ "$at" -ne "$3" ]; do
     tries=$((tries + 1))
-    [ "$tries" -lt 12 ] || fail "$1, $2 page: marker at $at, wanted $3"
-    if [ "$at" -gt "$3" ]; then hold "$1" Up 0.3; elif [ "$at" -ge 0 ]; then hold "$1" Down 0.3; fi
+    [ "$tries" -lt 16 ] || fail "$1, $2 page: marker at $at, wanted $3"
+    held=0.$((25 + 3 * (tries < 7 ? tries : 6)))
+    if [ "$at" -gt "$3" ]; then hold "$1" Up "$held"; elif [ "$at" -ge 0 ]; then hold "$1" Down "$held"; fi
     sleep 1
   done
   hold "$1" Return 0.3
