@@ -8,25 +8,13 @@
 #include <cstdio>
 #include <string>
 
-struct TShortcutName {
-  const char* Name;
-  bool TDrawShortcuts::*Flag;
-};
-inline constexpr TShortcutName ShortcutNames[] = {
-    {"DecodedTextures", &TDrawShortcuts::DecodedTextures}, {"SkipInvisible", &TDrawShortcuts::SkipInvisible},
-    {"TintByMask", &TDrawShortcuts::TintByMask},           {"ScissoredField", &TDrawShortcuts::ScissoredField},
-    {"MipmapsWhenSampled", &TDrawShortcuts::MipmapsWhenSampled}, {"OnePassBlur", &TDrawShortcuts::OnePassBlur},
-    {"OnePassEffects", &TDrawShortcuts::OnePassEffects},   {"CachedLayers", &TDrawShortcuts::CachedLayers},
-    {"PlainFieldSampling", &TDrawShortcuts::PlainFieldSampling},
-};
-
 // Turns off the shortcuts the list names; prints which are off.
 inline void TurnOffShortcuts(const char* list, TDrawShortcuts& shortcuts) {
   if (list == nullptr || *list == 0) return;
   const std::string names = std::string(",") + list + ",";
   if (names == ",all,") shortcuts.SetAll(false);
   std::printf("shortcuts off:");
-  for (const TShortcutName& s : ShortcutNames) {
+  for (const TDrawShortcutName& s : DrawShortcutNames) {
     if (names.find(std::string(",") + s.Name + ",") != std::string::npos) shortcuts.*s.Flag = false;
     if (!(shortcuts.*s.Flag)) std::printf(" %s", s.Name);
   }

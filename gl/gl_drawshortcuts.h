@@ -34,20 +34,26 @@ struct TDrawShortcuts {
   // costs several times as much; the two look alike to within a level.
   bool PlainFieldSampling = true;
 
-  void SetAll(bool on) { *this = on ? TDrawShortcuts{} : Off(); }
-
-private:
-  static TDrawShortcuts Off() {
-    TDrawShortcuts off;
-    off.DecodedTextures = false;
-    off.SkipInvisible = false;
-    off.TintByMask = false;
-    off.ScissoredField = false;
-    off.OnePassBlur = false;
-    off.OnePassEffects = false;
-    off.MipmapsWhenSampled = false;
-    off.CachedLayers = false;
-    off.PlainFieldSampling = false;
-    return off;
-  }
+  void SetAll(bool on);
 };
+
+// Every shortcut by name: the benchmarks turn them off by these names.
+struct TDrawShortcutName {
+  const char* Name;
+  bool TDrawShortcuts::*Flag;
+};
+inline constexpr TDrawShortcutName DrawShortcutNames[] = {
+    {"DecodedTextures", &TDrawShortcuts::DecodedTextures},
+    {"SkipInvisible", &TDrawShortcuts::SkipInvisible},
+    {"TintByMask", &TDrawShortcuts::TintByMask},
+    {"ScissoredField", &TDrawShortcuts::ScissoredField},
+    {"OnePassBlur", &TDrawShortcuts::OnePassBlur},
+    {"OnePassEffects", &TDrawShortcuts::OnePassEffects},
+    {"MipmapsWhenSampled", &TDrawShortcuts::MipmapsWhenSampled},
+    {"CachedLayers", &TDrawShortcuts::CachedLayers},
+    {"PlainFieldSampling", &TDrawShortcuts::PlainFieldSampling},
+};
+
+inline void TDrawShortcuts::SetAll(bool on) {
+  for (const TDrawShortcutName& s : DrawShortcutNames) this->*s.Flag = on;
+}
