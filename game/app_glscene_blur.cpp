@@ -80,10 +80,13 @@ void ZAGLSBlur::Init() {
   const int32_t height = context.Mode[3];
   // Never more pictures than drawing uses, whatever the setting says.
   const int32_t frames = std::min(ini->MotionBlurFrames, MaxFrames);
+  // One black picture starts every layer.
+  std::vector<uint8_t> black;
+  if (NonPowerOfTwo) black.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
   for (int32_t i = 0; i < frames; ++i) {
     ZRTexture* texture = nullptr;
     if (NonPowerOfTwo) {
-      texture = CreateScreenSizedTexture(width, height);
+      texture = CreateScreenSizedTexture(width, height, black.data());
     } else {
       FScene->RenderToTexture->CreateTarget(texture);
     }
@@ -102,16 +105,16 @@ void ZAGLSBlur::Resize() {
   Init();
 }
 
-// A texture exactly the viewport's size. It starts black and transparent, so
-// that a layer not yet captured adds nothing. The ring list frees it.
-ZRTexture* ZAGLSBlur::CreateScreenSizedTexture(int32_t width, int32_t height) {
+// A texture exactly the viewport's size. It starts as the black, transparent
+// pixels given, so that a layer not yet captured adds nothing. The ring list
+// frees it.
+ZRTexture* ZAGLSBlur::CreateScreenSizedTexture(int32_t width, int32_t height, const uint8_t* black) {
   auto* texture = new ZRTexture(Frames);
   GLuint id = 0;
   glGenTextures(1, &id);
   texture->GLId = id;
   glBindTexture(GL_TEXTURE_2D, id);
-  const std::vector<uint8_t> black(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
-  glTexImage2D(GL_TEXTURE_2D, 0, 4, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, black.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, 4, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, black);
   texture->BindId = texture->GLId;
   texture->Width = width;
   texture->Height = height;

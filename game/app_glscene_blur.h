@@ -46,7 +46,7 @@ public:
   bool NonPowerOfTwo = false;
 
 private:
-  ZRTexture* CreateScreenSizedTexture(int32_t width, int32_t height);
+  ZRTexture* CreateScreenSizedTexture(int32_t width, int32_t height, const uint8_t* black);
   void Capture(int32_t frames);
   void Draw(int32_t frames);
   void DrawLayers(int32_t frames, float inflation, float step, TVector2 extent);
