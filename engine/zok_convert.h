@@ -16,6 +16,7 @@ struct TVector3 {
 };
 struct TColor3 {
   float r = 0, g = 0, b = 0;
+  bool operator==(const TColor3&) const = default;
 };
 struct TColor4 {
   float r = 0, g = 0, b = 0, a = 0;

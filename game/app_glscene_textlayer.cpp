@@ -13,12 +13,6 @@ namespace {
 constexpr float GlyphReach = 6.5f;
 }  // namespace
 
-bool ZAGLSTextLayer::TText::operator==(const TText& other) const {
-  return Font == other.Font && Style == other.Style && Align == other.Align && X == other.X && Y == other.Y &&
-         Colour.r == other.Colour.r && Colour.g == other.Colour.g && Colour.b == other.Colour.b &&
-         Size == other.Size && Start == other.Start && Length == other.Length;
-}
-
 ZAGLSTextLayer::ZAGLSTextLayer(ZOKObject* owner, const std::string& name, GLLayerCache::TKind kind)
     : ZOKObject(owner, name) {
   Cache = new GLLayerCache(this, name + " Cache", kind);

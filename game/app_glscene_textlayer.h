@@ -43,7 +43,7 @@ private:
     float Size;
     size_t Start;
     size_t Length;
-    bool operator==(const TText& other) const;
+    bool operator==(const TText&) const = default;
   };
   struct TTexts {
     std::vector<TText> Items;
