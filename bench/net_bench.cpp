@@ -113,6 +113,15 @@ void Pace(Clock::time_point& next) {
   std::this_thread::sleep_until(next);
 }
 
+// Plays unmeasured frames until the other side is connected, for up to ten
+// seconds.
+void WaitForPeer(TFigures& figures, Clock::time_point& next) {
+  for (int i = 0; i < 600 && !App->Net->Session->IsConnected(); ++i) {
+    Frame(figures, false);
+    Pace(next);
+  }
+}
+
 int RunHost(int frames, int portPipe, bool full, const char* side) {
   StartHeadlessGame();
   if (!App->Net->Host(0)) return 1;
@@ -121,11 +130,8 @@ int RunHost(int frames, int portPipe, bool full, const char* side) {
   close(portPipe);
   TFigures figures;
   auto next = Clock::now();
-  // Up to ten seconds for the joiner, then one for both to settle.
-  for (int i = 0; i < 600 && !App->Net->Session->IsConnected(); ++i) {
-    Frame(figures, false);
-    Pace(next);
-  }
+  WaitForPeer(figures, next);
+  // Then one second for both to settle.
   for (int i = 0; i < 60; ++i) {
     if (full) FillBoard();
     Frame(figures, false);
@@ -150,10 +156,7 @@ int RunJoiner(int frames, int portPipe, const char* side) {
   if (!App->Net->Join("127.0.0.1", port)) return 1;
   TFigures figures;
   auto next = Clock::now();
-  for (int i = 0; i < 600 && !App->Net->Session->IsConnected(); ++i) {
-    Frame(figures, false);
-    Pace(next);
-  }
+  WaitForPeer(figures, next);
   // A first press makes the joiner the human of side 2.
   Keys[SDL_SCANCODE_DOWN] = 1;
   for (int i = 0; i < 60; ++i) {
