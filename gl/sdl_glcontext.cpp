@@ -8,6 +8,7 @@
 
 #include <array>
 #include <list>
+#include <string_view>
 
 namespace {
 
@@ -198,10 +199,16 @@ TSwapControl SwapControl() {
   if (display == nullptr) return {};
   const char* forContext = glXQueryExtensionsString(display, DefaultScreen(display));
   const char* client = glXGetClientString(display, GLX_EXTENSIONS);
-  auto listed = [](const char* list, const std::string& name) {
+  // A whole name among the list's space-separated names.
+  auto listed = [](const char* list, std::string_view name) {
     if (list == nullptr) return false;
-    const std::string padded = " " + std::string(list) + " ";
-    return padded.find(" " + name + " ") != std::string::npos;
+    std::string_view rest(list);
+    for (;;) {
+      const size_t end = rest.find(' ');
+      if (rest.substr(0, end) == name) return true;
+      if (end == std::string_view::npos) return false;
+      rest.remove_prefix(end + 1);
+    }
   };
   for (const char* list : {forContext, client}) {
     for (const char* name : {"GLX_EXT_swap_control", "GLX_MESA_swap_control", "GLX_SGI_swap_control"}) {
