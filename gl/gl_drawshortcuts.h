@@ -33,6 +33,9 @@ struct TDrawShortcuts {
   // half a step instead of with anisotropic filtering, whose software form
   // costs several times as much; the two look alike to within a level.
   bool PlainFieldSampling = true;
+  // The post-processing passes write every pixel with alpha 1, so they
+  // replace the frame's pixels instead of blending over them.
+  bool OpaqueEffects = true;
 
   void SetAll(bool on);
 };
@@ -52,6 +55,7 @@ inline constexpr TDrawShortcutName DrawShortcutNames[] = {
     {"MipmapsWhenSampled", &TDrawShortcuts::MipmapsWhenSampled},
     {"CachedLayers", &TDrawShortcuts::CachedLayers},
     {"PlainFieldSampling", &TDrawShortcuts::PlainFieldSampling},
+    {"OpaqueEffects", &TDrawShortcuts::OpaqueEffects},
 };
 
 inline void TDrawShortcuts::SetAll(bool on) {
