@@ -103,6 +103,10 @@ void GL_2DSystem::DrawTexturedQuad(ZRTexture* texture, int32_t mode, float left,
                                    float bottom, const TColor3& colour, float alpha) {
   if (Invisible(mode, alpha)) return;
   SetUpMaterial(texture, mode, colour, alpha);
+  DrawTexturedRect(left, top, right, bottom);
+}
+
+void GL_2DSystem::DrawTexturedRect(float left, float top, float right, float bottom) {
   glBegin(GL_QUADS);
   glTexCoord2f(0, 1);
   glVertex2f(left, top);

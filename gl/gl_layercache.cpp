@@ -2,6 +2,7 @@
 
 #include "gl_2D.h"
 #include "gl_main.h"
+#include "gl_materialengine.h"
 #include "gl_textureengine.h"
 #include "resource_image.h"
 #include "resource_texture.h"
@@ -126,6 +127,10 @@ void GLLayerCache::EndRecording() {
 }
 
 void GLLayerCache::Blend(uint32_t sourceFactor, uint32_t destinationFactor) const {
+  if (Kind == KindSum) {
+    glBlendFunc(sourceFactor, destinationFactor);
+    return;
+  }
   if (Kind == KindAdd) {
     // The light as the frame would add it; the alpha stays 1.
     glBlendFuncSeparate(sourceFactor, destinationFactor, GL_ZERO, GL_ONE);
@@ -143,7 +148,21 @@ void GLLayerCache::Draw(const TColor3& colour, float alpha) {
   const float sx = static_cast<float>(FViewWidth) / system->Width;
   const float sy = static_cast<float>(FViewHeight) / system->Height;
   // The texture holds the box upside down: its first row at the box's top.
-  system->DrawTexturedQuad(FTexture, Kind == KindAdd ? 1 : 2, static_cast<float>(FLeft) / sx,
-                           static_cast<float>(FBottom) / sy, static_cast<float>(FRight) / sx,
-                           static_cast<float>(FTop) / sy, colour, alpha);
+  const float left = static_cast<float>(FLeft) / sx;
+  const float top = static_cast<float>(FBottom) / sy;
+  const float right = static_cast<float>(FRight) / sx;
+  const float bottom = static_cast<float>(FTop) / sy;
+  if (Kind != KindSum) {
+    system->DrawTexturedQuad(FTexture, Kind == KindAdd ? 1 : 2, left, top, right, bottom, colour, alpha);
+    return;
+  }
+  // Colour and alpha added as they stand, which no blend mode does.
+  GLMaterialEngine* materials = GLMain->MaterialEngine;
+  materials->Begin();
+  materials->Use2D();
+  materials->SetBlend(1, colour, alpha);
+  materials->AddTexture(FTexture);
+  materials->Apply();
+  glBlendFunc(GL_ONE, GL_ONE);
+  system->DrawTexturedRect(left, top, right, bottom);
 }

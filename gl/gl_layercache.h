@@ -11,6 +11,10 @@
 //   holds each part's own colour and alpha and is drawn blended by alpha.
 // - KindAdd: parts that add light. The cache holds the sum of the light
 //   and is drawn adding light; sums of light come out the same in any order.
+// - KindSum: parts that add light and alpha, each part's share the same
+//   whatever lies under it. The cache holds both sums, from black and
+//   transparent, and is drawn adding both as they stand; a channel stopped
+//   at its brightest level adds the same as the parts one after another.
 
 #include "zok_convert.h"
 #include "zok_object.h"
@@ -22,7 +26,7 @@ class ZRTexture;
 
 class GLLayerCache : public ZOKObject {
 public:
-  enum TKind { KindOver, KindAdd };
+  enum TKind { KindOver, KindAdd, KindSum };
 
   GLLayerCache(ZOKObject* owner, const std::string& name, TKind kind);
   ~GLLayerCache() override;
