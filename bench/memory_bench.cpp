@@ -2,9 +2,9 @@
 // settings), split into what the GL driver holds and what is the game's own.
 // Run it on a display (Xvfb will do):
 //
-//   tolvo_memory_bench [frames]
+//   tolvo_memory_bench [frames] [runs]
 //
-// Each line is a fresh process that starts a match at once ("-action"),
+// Each run is a fresh process that starts a match at once ("-action"),
 // plays the given number of frames (200 unless told) and reports:
 // - the resident memory (RSS) and its peak;
 // - RSS by mapping, with the part the process wrote itself (Private_Dirty):
@@ -15,8 +15,11 @@
 // - the heap in use as the C library counts it;
 // - the texture memory the driver holds for the game's textures, from the
 //   GL's own figures for every level of every texture.
-// Once with the motion blur as shipped (on, 10 pictures) and once with it off,
-// through a copy of the settings in a scratch folder.
+// With the motion blur as shipped (on, 10 pictures) and with it off, through
+// a copy of the settings in a scratch folder: 3 runs each unless told, as
+// the match runs on the real clock and what it shows at its last frame (a
+// score picture, a flash) differs from run to run. The report of the run
+// with the median RSS is printed, then every run's RSS.
 //
 // TOLVO_BENCH_LONG_WAY turns drawing shortcuts off, as in the frame benchmark.
 
@@ -216,20 +219,51 @@ int RunMatch(int frames, bool motionBlur) {
   _exit(0);
 }
 
-// Runs this program again with the given arguments, its output passed on.
-void RunChild(const std::vector<std::string>& arguments) {
+// Runs this program again with the given arguments; returns its output.
+std::string RunChild(const std::vector<std::string>& arguments) {
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) return {};
   std::fflush(stdout);
   const pid_t child = fork();
   if (child == 0) {
+    dup2(pipeEnds[1], 1);
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
     std::vector<char*> argv{const_cast<char*>("tolvo_memory_bench")};
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     execv("/proc/self/exe", argv.data());
     _exit(127);
   }
+  close(pipeEnds[1]);
+  std::string output;
+  char buffer[4096];
+  for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) output.append(buffer, static_cast<size_t>(n));
+  close(pipeEnds[0]);
   int status = 0;
   waitpid(child, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::printf("the match process failed\n");
+  return output;
+}
+
+// The runs of one setting: the median run's report, then every run's RSS.
+void RunSetting(const std::string& frames, int runs, bool motionBlur) {
+  std::vector<std::pair<double, std::string>> reports;
+  for (int run = 0; run < runs; ++run) {
+    const std::string output = RunChild({"--match", frames, motionBlur ? "1" : "0"});
+    const size_t at = output.find("RSS ");
+    if (at == std::string::npos) {
+      std::printf("a match process failed\n");
+      return;
+    }
+    // Only the report: the game's own lines before it are left out.
+    const size_t start = output.rfind('\n', at);
+    reports.emplace_back(std::atof(output.c_str() + at + 4), output.substr(start == std::string::npos ? 0 : start + 1));
+  }
+  std::sort(reports.begin(), reports.end());
+  std::fputs(reports[reports.size() / 2].second.c_str(), stdout);
+  std::printf("  RSS of the %d runs:", runs);
+  for (const auto& report : reports) std::printf(" %.1f", report.first);
+  std::printf(" MB\n");
 }
 
 }  // namespace
@@ -239,7 +273,8 @@ int main(int argc, char** argv) {
     return RunMatch(std::max(1, std::atoi(argv[2])), std::string(argv[3]) == "1");
   }
   const std::string frames = std::to_string(argc > 1 ? std::max(1, std::atoi(argv[1])) : 200);
-  RunChild({"--match", frames, "1"});
-  RunChild({"--match", frames, "0"});
+  const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+  RunSetting(frames, runs, true);
+  RunSetting(frames, runs, false);
   return 0;
 }
