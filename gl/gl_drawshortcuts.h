@@ -40,6 +40,15 @@ struct TDrawShortcuts {
   // half a step instead of with anisotropic filtering, whose software form
   // costs several times as much; the two look alike to within a level.
   bool PlainFieldSampling = true;
+  // On a software renderer a still layer blended by alpha and always drawn as
+  // recorded (the board's frame) is kept in 8 bits a channel instead of
+  // floating point, a quarter of the memory: the renderer's blending rounds
+  // each part's colour and alpha to 8 bits first, so the values are the same.
+  bool EightBitLayers = true;
+  // An uncompressed picture whose red, green and blue agree in every pixel
+  // (the font) is kept as luminance and alpha, half the memory of RGBA;
+  // sampling hands out the same colour and alpha.
+  bool GreyPictures = true;
 
   void SetAll(bool on);
 };
@@ -61,6 +70,8 @@ inline constexpr TDrawShortcutName DrawShortcutNames[] = {
     {"MipmapsWhenSampled", &TDrawShortcuts::MipmapsWhenSampled},
     {"CachedLayers", &TDrawShortcuts::CachedLayers},
     {"PlainFieldSampling", &TDrawShortcuts::PlainFieldSampling},
+    {"EightBitLayers", &TDrawShortcuts::EightBitLayers},
+    {"GreyPictures", &TDrawShortcuts::GreyPictures},
 };
 
 inline void TDrawShortcuts::SetAll(bool on) {
