@@ -33,6 +33,9 @@ struct TDrawShortcuts {
   // half a step instead of with anisotropic filtering, whose software form
   // costs several times as much; the two look alike to within a level.
   bool PlainFieldSampling = true;
+  // A cached layer blended by alpha is drawn only over its tiles that hold
+  // anything: the clear ones would leave the frame as it is.
+  bool FilledTilesOnly = true;
 
   void SetAll(bool on);
 };
@@ -52,6 +55,7 @@ inline constexpr TDrawShortcutName DrawShortcutNames[] = {
     {"MipmapsWhenSampled", &TDrawShortcuts::MipmapsWhenSampled},
     {"CachedLayers", &TDrawShortcuts::CachedLayers},
     {"PlainFieldSampling", &TDrawShortcuts::PlainFieldSampling},
+    {"FilledTilesOnly", &TDrawShortcuts::FilledTilesOnly},
 };
 
 inline void TDrawShortcuts::SetAll(bool on) {

@@ -75,6 +75,7 @@ void GLLayerCache::Start(float left, float top, float right, float bottom) {
   FTop = std::clamp(static_cast<int32_t>(std::floor(top * sy)), 0, FViewHeight);
   FBottom = std::clamp(static_cast<int32_t>(std::ceil(bottom * sy)), FTop, FViewHeight);
   FValid = true;
+  FCovered = false;
   if (FRight == FLeft || FBottom == FTop) return;
   Resize(FRight - FLeft, FBottom - FTop);
   const bool scissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
@@ -117,6 +118,10 @@ void GLLayerCache::EndRecording() {
   if (GLMain->Recording != this) return;
   GLMain->Recording = nullptr;
   GLMain->TextureEngine->EnableAlphaTest(false);
+  // Clear tiles are left out of a layer blended by alpha. A layer that adds
+  // light raises the frame's alpha even where it is black, so it is drawn whole.
+  FCovered = Kind == KindOver && GLMain->Shortcuts.FilledTilesOnly;
+  if (FCovered) FCover.Find(FRight - FLeft, FBottom - FTop);
   glMatrixMode(GL_PROJECTION);
   glPopMatrix();
   glMatrixMode(GL_MODELVIEW);
@@ -142,8 +147,13 @@ void GLLayerCache::Draw(const TColor3& colour, float alpha) {
   GL_2DSystem* system = GLMain->System2D;
   const float sx = static_cast<float>(FViewWidth) / system->Width;
   const float sy = static_cast<float>(FViewHeight) / system->Height;
+  const int32_t mode = Kind == KindAdd ? 1 : 2;
+  if (FCovered && GLMain->Shortcuts.FilledTilesOnly) {
+    if (system->BeginTextured(FTexture, mode, colour, alpha)) FCover.Draw(FLeft, FTop, sx, sy);
+    return;
+  }
   // The texture holds the box upside down: its first row at the box's top.
-  system->DrawTexturedQuad(FTexture, Kind == KindAdd ? 1 : 2, static_cast<float>(FLeft) / sx,
+  system->DrawTexturedQuad(FTexture, mode, static_cast<float>(FLeft) / sx,
                            static_cast<float>(FBottom) / sy, static_cast<float>(FRight) / sx,
                            static_cast<float>(FTop) / sy, colour, alpha);
 }

@@ -12,6 +12,7 @@
 // - KindAdd: parts that add light. The cache holds the sum of the light
 //   and is drawn adding light; sums of light come out the same in any order.
 
+#include "gl_tilecover.h"
 #include "zok_convert.h"
 #include "zok_object.h"
 
@@ -67,6 +68,9 @@ private:
   void Resize(int32_t width, int32_t height);
 
   ZRTexture* FTexture = nullptr;
+  // The layer's tiles that hold anything, when only those are drawn.
+  GLTileCover FCover;
+  bool FCovered = false;
   uint32_t FFramebuffer = 0;
   bool FValid = false;
   // The viewport the layer was recorded for.
