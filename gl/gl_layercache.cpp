@@ -11,8 +11,8 @@
 #include <algorithm>
 #include <cmath>
 
-GLLayerCache::GLLayerCache(ZOKObject* owner, const std::string& name, TKind kind)
-    : ZOKObject(owner, name), Kind(kind) {
+GLLayerCache::GLLayerCache(ZOKObject* owner, const std::string& name, TKind kind, TShown shown)
+    : ZOKObject(owner, name), Kind(kind), Shown(shown) {
   // Made with the cache, so that a layer first shown in the middle of play
   // (the score picture) allocates nothing then.
   FTexture = new ZRTexture(this);
@@ -48,8 +48,10 @@ void GLLayerCache::Resize(int32_t width, int32_t height) {
   GLMain->TextureEngine->ResetBindCache();
   glBindTexture(GL_TEXTURE_2D, FTexture->GLId);
   // Parts blended by alpha are kept in floating point, as the drawing hands
-  // them to the blending: an 8-bit texel would round them first.
-  const GLint format = Kind == KindOver ? GL_RGBA32F : GL_RGBA8;
+  // them to the blending, unless 8 bits hand it the same values (see the header).
+  const bool eightBits = Kind == KindAdd || (Shown == ShownAsRecorded && GLMain->SoftwareRenderer &&
+                                             GLMain->Shortcuts.EightBitLayers);
+  const GLint format = eightBits ? GL_RGBA8 : GL_RGBA32F;
   glTexImage2D(GL_TEXTURE_2D, 0, format, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   // One level, sampled texel for pixel.
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
