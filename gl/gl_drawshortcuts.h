@@ -40,6 +40,9 @@ struct TDrawShortcuts {
   // half a step instead of with anisotropic filtering, whose software form
   // costs several times as much; the two look alike to within a level.
   bool PlainFieldSampling = true;
+  // A cached layer blended by alpha is drawn only over its tiles that hold
+  // anything: the clear ones would leave the frame as it is.
+  bool FilledTilesOnly = true;
   // On a software renderer a still layer blended by alpha and always drawn as
   // recorded (the board's frame) is kept in 8 bits a channel instead of
   // floating point, a quarter of the memory: the renderer's blending rounds
@@ -70,6 +73,7 @@ inline constexpr TDrawShortcutName DrawShortcutNames[] = {
     {"MipmapsWhenSampled", &TDrawShortcuts::MipmapsWhenSampled},
     {"CachedLayers", &TDrawShortcuts::CachedLayers},
     {"PlainFieldSampling", &TDrawShortcuts::PlainFieldSampling},
+    {"FilledTilesOnly", &TDrawShortcuts::FilledTilesOnly},
     {"EightBitLayers", &TDrawShortcuts::EightBitLayers},
     {"GreyPictures", &TDrawShortcuts::GreyPictures},
 };

@@ -2,7 +2,6 @@
 
 #include "gl_2D.h"
 #include "gl_main.h"
-#include "gl_materialengine.h"
 #include "gl_textureengine.h"
 #include "resource_image.h"
 #include "resource_texture.h"
@@ -78,6 +77,7 @@ void GLLayerCache::Start(float left, float top, float right, float bottom) {
   FTop = std::clamp(static_cast<int32_t>(std::floor(top * sy)), 0, FViewHeight);
   FBottom = std::clamp(static_cast<int32_t>(std::ceil(bottom * sy)), FTop, FViewHeight);
   FValid = true;
+  FCovered = false;
   if (FRight == FLeft || FBottom == FTop) return;
   Resize(FRight - FLeft, FBottom - FTop);
   const bool scissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
@@ -120,6 +120,10 @@ void GLLayerCache::EndRecording() {
   if (GLMain->Recording != this) return;
   GLMain->Recording = nullptr;
   GLMain->TextureEngine->EnableAlphaTest(false);
+  // Clear tiles are left out of a layer blended by alpha. A layer that adds
+  // light raises the frame's alpha even where it is black, so it is drawn whole.
+  FCovered = Kind == KindOver && GLMain->Shortcuts.FilledTilesOnly;
+  if (FCovered) FCover.Find(FRight - FLeft, FBottom - FTop);
   glMatrixMode(GL_PROJECTION);
   glPopMatrix();
   glMatrixMode(GL_MODELVIEW);
@@ -149,22 +153,23 @@ void GLLayerCache::Draw(const TColor3& colour, float alpha) {
   GL_2DSystem* system = GLMain->System2D;
   const float sx = static_cast<float>(FViewWidth) / system->Width;
   const float sy = static_cast<float>(FViewHeight) / system->Height;
+  // A sum is added by its own blending below, set up as light.
+  const int32_t mode = Kind == KindOver ? 2 : 1;
+  if (FCovered && GLMain->Shortcuts.FilledTilesOnly) {
+    if (system->BeginTextured(FTexture, mode, colour, alpha)) FCover.Draw(FLeft, FTop, sx, sy);
+    return;
+  }
   // The texture holds the box upside down: its first row at the box's top.
   const float left = static_cast<float>(FLeft) / sx;
   const float top = static_cast<float>(FBottom) / sy;
   const float right = static_cast<float>(FRight) / sx;
   const float bottom = static_cast<float>(FTop) / sy;
   if (Kind != KindSum) {
-    system->DrawTexturedQuad(FTexture, Kind == KindAdd ? 1 : 2, left, top, right, bottom, colour, alpha);
+    system->DrawTexturedQuad(FTexture, mode, left, top, right, bottom, colour, alpha);
     return;
   }
+  if (!system->BeginTextured(FTexture, mode, colour, alpha)) return;
   // Colour and alpha added as they stand, which no blend mode does.
-  GLMaterialEngine* materials = GLMain->MaterialEngine;
-  materials->Begin();
-  materials->Use2D();
-  materials->SetBlend(1, colour, alpha);
-  materials->AddTexture(FTexture);
-  materials->Apply();
   glBlendFunc(GL_ONE, GL_ONE);
   system->DrawTexturedRect(left, top, right, bottom);
 }

@@ -24,6 +24,7 @@
 // blending rounds each part's colour and alpha to 8 bits before blending, so
 // the 8-bit texels hand it the very same values.
 
+#include "gl_tilecover.h"
 #include "zok_convert.h"
 #include "zok_object.h"
 
@@ -83,6 +84,9 @@ private:
   void Resize(int32_t width, int32_t height);
 
   ZRTexture* FTexture = nullptr;
+  // The layer's tiles that hold anything, when only those are drawn.
+  GLTileCover FCover;
+  bool FCovered = false;
   uint32_t FFramebuffer = 0;
   bool FValid = false;
   // The viewport the layer was recorded for.
