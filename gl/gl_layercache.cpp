@@ -11,8 +11,8 @@
 #include <algorithm>
 #include <cmath>
 
-GLLayerCache::GLLayerCache(ZOKObject* owner, const std::string& name, TKind kind)
-    : ZOKObject(owner, name), Kind(kind) {
+GLLayerCache::GLLayerCache(ZOKObject* owner, const std::string& name, TKind kind, TShown shown)
+    : ZOKObject(owner, name), Kind(kind), Shown(shown) {
   // Made with the cache, so that a layer first shown in the middle of play
   // (the score picture) allocates nothing then.
   FTexture = new ZRTexture(this);
@@ -48,8 +48,10 @@ void GLLayerCache::Resize(int32_t width, int32_t height) {
   GLMain->TextureEngine->ResetBindCache();
   glBindTexture(GL_TEXTURE_2D, FTexture->GLId);
   // Parts blended by alpha are kept in floating point, as the drawing hands
-  // them to the blending: an 8-bit texel would round them first.
-  const GLint format = Kind == KindOver ? GL_RGBA32F : GL_RGBA8;
+  // them to the blending, unless 8 bits hand it the same values (see the header).
+  const bool eightBits = Kind == KindAdd || (Shown == ShownAsRecorded && GLMain->SoftwareRenderer &&
+                                             GLMain->Shortcuts.EightBitLayers);
+  const GLint format = eightBits ? GL_RGBA8 : GL_RGBA32F;
   glTexImage2D(GL_TEXTURE_2D, 0, format, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   // One level, sampled texel for pixel.
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
@@ -75,6 +77,7 @@ void GLLayerCache::Start(float left, float top, float right, float bottom) {
   FTop = std::clamp(static_cast<int32_t>(std::floor(top * sy)), 0, FViewHeight);
   FBottom = std::clamp(static_cast<int32_t>(std::ceil(bottom * sy)), FTop, FViewHeight);
   FValid = true;
+  FCovered = false;
   if (FRight == FLeft || FBottom == FTop) return;
   Resize(FRight - FLeft, FBottom - FTop);
   const bool scissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
@@ -123,6 +126,10 @@ void GLLayerCache::EndRecording() {
   if (GLMain->Recording != this) return;
   GLMain->Recording = nullptr;
   GLMain->TextureEngine->EnableAlphaTest(false);
+  // Clear tiles are left out of a layer blended by alpha. A layer that adds
+  // light raises the frame's alpha even where it is black, so it is drawn whole.
+  FCovered = Kind == KindOver && GLMain->Shortcuts.FilledTilesOnly;
+  if (FCovered) FCover.Find(FRight - FLeft, FBottom - FTop);
   glMatrixMode(GL_PROJECTION);
   glPopMatrix();
   glMatrixMode(GL_MODELVIEW);
@@ -149,8 +156,13 @@ void GLLayerCache::Draw(const TColor3& colour, float alpha) {
   GL_2DSystem* system = GLMain->System2D;
   const float sx = static_cast<float>(FViewWidth) / system->Width;
   const float sy = static_cast<float>(FViewHeight) / system->Height;
+  const int32_t mode = Kind == KindAdd ? 1 : 2;
+  if (FCovered && GLMain->Shortcuts.FilledTilesOnly) {
+    if (system->BeginTextured(FTexture, mode, colour, alpha)) FCover.Draw(FLeft, FTop, sx, sy);
+    return;
+  }
   // The texture holds the box upside down: its first row at the box's top.
-  system->DrawTexturedQuad(FTexture, Kind == KindAdd ? 1 : 2, static_cast<float>(FLeft) / sx,
+  system->DrawTexturedQuad(FTexture, mode, static_cast<float>(FLeft) / sx,
                            static_cast<float>(FBottom) / sy, static_cast<float>(FRight) / sx,
                            static_cast<float>(FTop) / sy, colour, alpha);
 }
