@@ -77,6 +77,7 @@ void GLLayerCache::Start(float left, float top, float right, float bottom) {
   FTop = std::clamp(static_cast<int32_t>(std::floor(top * sy)), 0, FViewHeight);
   FBottom = std::clamp(static_cast<int32_t>(std::ceil(bottom * sy)), FTop, FViewHeight);
   FValid = true;
+  FCovered = false;
   if (FRight == FLeft || FBottom == FTop) return;
   Resize(FRight - FLeft, FBottom - FTop);
   const bool scissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
@@ -85,11 +86,15 @@ void GLLayerCache::Start(float left, float top, float right, float bottom) {
   // them, and where none lies the cache is clear.
   GLfloat clearColour[4] = {};
   glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
+  GLboolean mask[4] = {};
+  glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glBindFramebuffer(GL_FRAMEBUFFER, FFramebuffer);
   glClearColor(0, 0, 0, Kind == KindAdd ? 1.0f : 0.0f);
   glClear(GL_COLOR_BUFFER_BIT);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
+  glColorMask(mask[0], mask[1], mask[2], mask[3]);
   if (scissor) glEnable(GL_SCISSOR_TEST);
 }
 
@@ -98,6 +103,8 @@ void GLLayerCache::BeginRecording() {
   glGetIntegerv(GL_VIEWPORT, FSavedViewport);
   FSavedScissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
   glDisable(GL_SCISSOR_TEST);
+  glGetBooleanv(GL_COLOR_WRITEMASK, FSavedMask);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glBindFramebuffer(GL_FRAMEBUFFER, FFramebuffer);
   // The window's rows run from the top down, a texture's from the bottom
   // up. The layer is drawn upside down into the texture, so that every part
@@ -119,12 +126,17 @@ void GLLayerCache::EndRecording() {
   if (GLMain->Recording != this) return;
   GLMain->Recording = nullptr;
   GLMain->TextureEngine->EnableAlphaTest(false);
+  // Clear tiles are left out of a layer blended by alpha. A layer that adds
+  // light raises the frame's alpha even where it is black, so it is drawn whole.
+  FCovered = Kind == KindOver && GLMain->Shortcuts.FilledTilesOnly;
+  if (FCovered) FCover.Find(FRight - FLeft, FBottom - FTop);
   glMatrixMode(GL_PROJECTION);
   glPopMatrix();
   glMatrixMode(GL_MODELVIEW);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(FSavedViewport[0], FSavedViewport[1], FSavedViewport[2], FSavedViewport[3]);
   if (FSavedScissor) glEnable(GL_SCISSOR_TEST);
+  glColorMask(FSavedMask[0], FSavedMask[1], FSavedMask[2], FSavedMask[3]);
 }
 
 void GLLayerCache::Blend(uint32_t sourceFactor, uint32_t destinationFactor) const {
@@ -144,8 +156,13 @@ void GLLayerCache::Draw(const TColor3& colour, float alpha) {
   GL_2DSystem* system = GLMain->System2D;
   const float sx = static_cast<float>(FViewWidth) / system->Width;
   const float sy = static_cast<float>(FViewHeight) / system->Height;
+  const int32_t mode = Kind == KindAdd ? 1 : 2;
+  if (FCovered && GLMain->Shortcuts.FilledTilesOnly) {
+    if (system->BeginTextured(FTexture, mode, colour, alpha)) FCover.Draw(FLeft, FTop, sx, sy);
+    return;
+  }
   // The texture holds the box upside down: its first row at the box's top.
-  system->DrawTexturedQuad(FTexture, Kind == KindAdd ? 1 : 2, static_cast<float>(FLeft) / sx,
+  system->DrawTexturedQuad(FTexture, mode, static_cast<float>(FLeft) / sx,
                            static_cast<float>(FBottom) / sy, static_cast<float>(FRight) / sx,
                            static_cast<float>(FTop) / sy, colour, alpha);
 }

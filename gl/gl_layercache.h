@@ -19,6 +19,7 @@
 // blending rounds each part's colour and alpha to 8 bits before blending, so
 // the 8-bit texels hand it the very same values.
 
+#include "gl_tilecover.h"
 #include "zok_convert.h"
 #include "zok_object.h"
 
@@ -78,6 +79,9 @@ private:
   void Resize(int32_t width, int32_t height);
 
   ZRTexture* FTexture = nullptr;
+  // The layer's tiles that hold anything, when only those are drawn.
+  GLTileCover FCover;
+  bool FCovered = false;
   uint32_t FFramebuffer = 0;
   bool FValid = false;
   // The viewport the layer was recorded for.
@@ -91,4 +95,7 @@ private:
   // The frame's viewport and scissor while recording.
   int32_t FSavedViewport[4] = {};
   bool FSavedScissor = false;
+  // The frame's colour write mask while recording (a tint may hold some
+  // channels back); the cache takes every channel.
+  uint8_t FSavedMask[4] = {};
 };
