@@ -15,6 +15,9 @@
 // medians over the rounds, in milliseconds and in reference frames, both in
 // wall time and in the process's CPU time (the driver's drawing threads
 // included), which varies less when other programs share the machine.
+// The game's clock advances 1/60 s per frame however long the frame takes,
+// so that a slow or loaded machine draws the same scenes (the same goals,
+// sparks and blur captures per frame) as a 60 fps one.
 
 #include "app_game_main.h"
 #include "app_glscene_blur.h"
@@ -148,6 +151,8 @@ int RunSize(int frames, int width, int height) {
   App->Scene = new ZAGLScene(App, "Scene");
   App->Scene->Init();
   App->Game->Start(false);
+  int64_t frameCount = 0;
+  Engine->Timer->SetClock([&frameCount] { return ++frameCount * 1000 / 60; });
   ZAGame* game = App->Game;
   ZAGLScene* scene = App->Scene;
   ZRTexture* reference = CreateReferenceTexture(width, height);

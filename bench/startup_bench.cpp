@@ -2,7 +2,7 @@
 // (the shipped settings: a 1024 x 768 window), in a fresh process per run.
 // Run it on a display (Xvfb will do):
 //
-//   tolvo_startup_bench [runs] [match frames]
+//   tolvo_startup_bench [runs]
 //
 // Start-up: each run is a new process, timed from just before it is started
 // to the end of its first drawn frame (its swap returned), with the moments
@@ -10,10 +10,7 @@
 // and the process's CPU time by the first frame, steadier on a shared machine.
 // The figures are medians (and the fastest run) over the runs.
 //
-// Memory: one more process starts a match at once ("-action"), plays the
-// given number of frames and reports its resident memory, split by mapping
-// (the heap, anonymous memory, the GL driver's libraries, other libraries),
-// and the heap in use as the C library counts it.
+// A match's memory is measured by tolvo_memory_bench.
 //
 // TOLVO_BENCH_LONG_WAY turns drawing shortcuts off, as in the frame benchmark.
 
@@ -26,7 +23,6 @@
 
 #include <SDL.h>
 #include <dlfcn.h>
-#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,8 +31,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -96,81 +90,8 @@ int RunStartup(double started) {
   _exit(0);
 }
 
-struct TResident {
-  long Kilobytes = 0;
-  // Written by this process (relocated library data, heap): not shared with others.
-  long DirtyKilobytes = 0;
-};
-
-// Resident kilobytes of each mapping class in /proc/self/smaps.
-std::map<std::string, TResident> ResidentByMapping() {
-  std::map<std::string, TResident> kilobytes;
-  std::ifstream smaps("/proc/self/smaps");
-  std::string line;
-  std::string group;
-  while (std::getline(smaps, line)) {
-    if (line.empty()) continue;
-    const bool header = line.find('-') < line.find(' ') && std::isxdigit(static_cast<unsigned char>(line[0])) != 0;
-    if (header) {
-      std::istringstream fields(line);
-      std::string range, perms, offset, device, inode, path;
-      fields >> range >> perms >> offset >> device >> inode;
-      std::getline(fields >> std::ws, path);
-      if (path.empty()) {
-        group = "anonymous";
-      } else if (path == "[heap]") {
-        group = "heap";
-      } else if (path.find("LLVM") != std::string::npos || path.find("_dri") != std::string::npos ||
-                 path.find("gallium") != std::string::npos || path.find("libGL") != std::string::npos ||
-                 path.find("libglapi") != std::string::npos) {
-        group = "GL driver libraries";
-      } else if (path.find("/dev/") == 0 || path.find("memfd:") == 0 || path.find("SYSV") == 0) {
-        group = "shared memory";
-      } else if (path[0] == '[') {
-        group = "stack and kernel";
-      } else if (path.find(".so") != std::string::npos || path.find("/tolvo_startup_bench") != std::string::npos) {
-        group = "other libraries and program";
-      } else {
-        group = "other files";
-      }
-    } else if (line.rfind("Rss:", 0) == 0) {
-      kilobytes[group].Kilobytes += std::atol(line.c_str() + 4);
-    } else if (line.rfind("Private_Dirty:", 0) == 0) {
-      kilobytes[group].DirtyKilobytes += std::atol(line.c_str() + 14);
-    }
-  }
-  return kilobytes;
-}
-
-long StatusKilobytes(const char* key) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + std::string(key).size());
-  }
-  return 0;
-}
-
-// Child: a match of `frames` frames, then its memory.
-int RunMatch(int frames) {
-  RunGame({"tolvo", "-action", "-frames", std::to_string(frames)}, nullptr);
-  const struct mallinfo2 heap = mallinfo2();
-  std::printf("match at 1024 x 768 after %d frames: RSS %.1f MB (peak %.1f MB)\n", frames,
-              static_cast<double>(StatusKilobytes("VmRSS:")) / 1024.0,
-              static_cast<double>(StatusKilobytes("VmHWM:")) / 1024.0);
-  for (const auto& [group, resident] : ResidentByMapping()) {
-    std::printf("  %-30s %8.1f MB (written by the process %.1f MB)\n", group.c_str(),
-                static_cast<double>(resident.Kilobytes) / 1024.0, static_cast<double>(resident.DirtyKilobytes) / 1024.0);
-  }
-  std::printf("  heap in use (malloc)           %8.1f MB (of it in own mappings %.1f MB)\n",
-              static_cast<double>(heap.uordblks + heap.hblkhd) / 1048576.0,
-              static_cast<double>(heap.hblkhd) / 1048576.0);
-  std::fflush(stdout);
-  _exit(0);
-}
-
-// Runs this program again with the given arguments; returns its first output line.
-std::string RunChild(const char* self, const std::vector<std::string>& arguments, bool echo) {
+// Runs this program again with the given arguments; returns its output.
+std::string RunChild(const char* self, const std::vector<std::string>& arguments) {
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) return {};
   std::fflush(stdout);
@@ -192,7 +113,6 @@ std::string RunChild(const char* self, const std::vector<std::string>& arguments
   close(pipeEnds[0]);
   int status = 0;
   waitpid(child, &status, 0);
-  if (echo) std::fputs(output.c_str(), stdout);
   return output;
 }
 
@@ -213,16 +133,14 @@ extern "C" void SDL_GL_SwapWindow(SDL_Window* window) {
 
 int main(int argc, char** argv) {
   if (argc > 2 && std::string(argv[1]) == "--startup") return RunStartup(std::atof(argv[2]));
-  if (argc > 2 && std::string(argv[1]) == "--match") return RunMatch(std::atoi(argv[2]));
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
-  const int matchFrames = argc > 2 ? std::max(1, std::atoi(argv[2])) : 300;
 
   std::vector<std::vector<double>> phases(PhaseCount + 1);
   for (int run = 0; run < runs; ++run) {
     char started[32];
     std::snprintf(started, sizeof started, "%.3f", NowMs());
     // The moments are the child's last line.
-    std::string output = RunChild(argv[0], {"--startup", started}, false);
+    std::string output = RunChild(argv[0], {"--startup", started});
     while (!output.empty() && output.back() == '\n') output.pop_back();
     if (run == 0 && output.find('\n') != std::string::npos) std::printf("%s\n", output.substr(0, output.rfind('\n')).c_str());
     std::istringstream moments(output.substr(output.rfind('\n') + 1));
@@ -241,6 +159,5 @@ int main(int argc, char** argv) {
     std::printf("  %-20s %8.1f %8.1f\n", i < PhaseCount ? PhaseNames[i] : "CPU to first frame", Median(phases[i]),
                 *std::min_element(phases[i].begin(), phases[i].end()));
   }
-  RunChild(argv[0], {"--match", std::to_string(matchFrames)}, true);
   return 0;
 }

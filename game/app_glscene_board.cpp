@@ -41,7 +41,7 @@ constexpr const char* PowerUpIconNames[ZAGLSBoard::PowerUpIconCount] = {
 
 ZAGLSBoard::ZAGLSBoard(ZAGLScene* scene) : ZOKObject(scene, "GL Board"), FScene(scene) {
   SpinTurn = 0.0f;
-  FFrameLayer = new GLLayerCache(this, "GL Board Frame", GLLayerCache::KindOver);
+  FFrameLayer = new GLLayerCache(this, "GL Board Frame", GLLayerCache::KindOver, GLLayerCache::ShownAsRecorded);
 }
 
 void ZAGLSBoard::ViewportChanged() { FFrameLayer->Invalidate(); }

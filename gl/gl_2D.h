@@ -45,9 +45,14 @@ public:
 
   void DrawQuad(int32_t mode, const TColor3& colour, float left, float top, float right, float bottom, float alpha);
   void DrawRect(const TColor3& colour, float left, float top, float right, float bottom, float alpha);
+  // Sets up the material of a textured quad, for quads the caller draws
+  // itself; false when such a quad would leave the frame as it is.
+  bool BeginTextured(ZRTexture* texture, int32_t mode, const TColor3& colour, float alpha);
   // The whole texture over the rectangle, its top row (t = 1) at the top edge.
   void DrawTexturedQuad(ZRTexture* texture, int32_t mode, float left, float top, float right, float bottom,
                         const TColor3& colour, float alpha);
+  // The same rectangle with whatever material is applied.
+  void DrawTexturedRect(float left, float top, float right, float bottom);
   // One square cut from a grid texture, centred on (x, y), with whatever
   // material is applied.
   void DrawCell(float col, float row, float cellWidth, float cellHeight, float x, float y, float halfSize);

@@ -12,12 +12,23 @@ struct TDrawShortcuts {
   // A tint of only full and empty channels clears the empty ones instead of
   // multiplying the whole frame.
   bool TintByMask = true;
+  // On a page (menu, help, table, name entry), where nothing reads the frame
+  // back before it is tinted, such a tint keeps the empty channels from being
+  // written while the frame is drawn instead of clearing them at its end.
+  bool TintWhileDrawing = true;
   // The board's background is drawn only inside the board's window; the
   // frame covers the rest.
   bool ScissoredField = true;
   // The motion-blur layers are summed by one fragment program in one
   // full-screen pass, each rounded as blending would round it.
   bool OnePassBlur = true;
+  // The motion-blur ring holds only the captures drawing uses, one fewer than
+  // the frames setting: the slot the next capture fills was never drawn.
+  bool BlurRingOfDrawnLayers = true;
+  // The motion-blur layers' sum, kept in a texture while nothing it depends
+  // on changes (between captures, at a held strength), is added again texel
+  // for pixel instead of summing the layers again.
+  bool KeptBlurSum = true;
   // The active post-processing effects run as one program over one copy of
   // the frame.
   bool OnePassEffects = true;
@@ -33,6 +44,22 @@ struct TDrawShortcuts {
   // half a step instead of with anisotropic filtering, whose software form
   // costs several times as much; the two look alike to within a level.
   bool PlainFieldSampling = true;
+  // On a software renderer the glow halos, always drawn as squares, are
+  // sampled without anisotropic filtering, and bilinear from the first level
+  // where they are drawn larger than their picture's cells: the same texels.
+  bool PlainHaloSampling = true;
+  // A cached layer blended by alpha is drawn only over its tiles that hold
+  // anything: the clear ones would leave the frame as it is.
+  bool FilledTilesOnly = true;
+  // On a software renderer a still layer blended by alpha and always drawn as
+  // recorded (the board's frame) is kept in 8 bits a channel instead of
+  // floating point, a quarter of the memory: the renderer's blending rounds
+  // each part's colour and alpha to 8 bits first, so the values are the same.
+  bool EightBitLayers = true;
+  // An uncompressed picture whose red, green and blue agree in every pixel
+  // (the font) is kept as luminance and alpha, half the memory of RGBA;
+  // sampling hands out the same colour and alpha.
+  bool GreyPictures = true;
   // The post-processing passes write every pixel with alpha 1, so they
   // replace the frame's pixels instead of blending over them.
   bool OpaqueEffects = true;
@@ -49,12 +76,19 @@ inline constexpr TDrawShortcutName DrawShortcutNames[] = {
     {"DecodedTextures", &TDrawShortcuts::DecodedTextures},
     {"SkipInvisible", &TDrawShortcuts::SkipInvisible},
     {"TintByMask", &TDrawShortcuts::TintByMask},
+    {"TintWhileDrawing", &TDrawShortcuts::TintWhileDrawing},
     {"ScissoredField", &TDrawShortcuts::ScissoredField},
     {"OnePassBlur", &TDrawShortcuts::OnePassBlur},
+    {"BlurRingOfDrawnLayers", &TDrawShortcuts::BlurRingOfDrawnLayers},
+    {"KeptBlurSum", &TDrawShortcuts::KeptBlurSum},
     {"OnePassEffects", &TDrawShortcuts::OnePassEffects},
     {"MipmapsWhenSampled", &TDrawShortcuts::MipmapsWhenSampled},
     {"CachedLayers", &TDrawShortcuts::CachedLayers},
     {"PlainFieldSampling", &TDrawShortcuts::PlainFieldSampling},
+    {"PlainHaloSampling", &TDrawShortcuts::PlainHaloSampling},
+    {"FilledTilesOnly", &TDrawShortcuts::FilledTilesOnly},
+    {"EightBitLayers", &TDrawShortcuts::EightBitLayers},
+    {"GreyPictures", &TDrawShortcuts::GreyPictures},
     {"OpaqueEffects", &TDrawShortcuts::OpaqueEffects},
 };
 

@@ -11,8 +11,8 @@
 #include <algorithm>
 #include <cmath>
 
-GLLayerCache::GLLayerCache(ZOKObject* owner, const std::string& name, TKind kind)
-    : ZOKObject(owner, name), Kind(kind) {
+GLLayerCache::GLLayerCache(ZOKObject* owner, const std::string& name, TKind kind, TShown shown)
+    : ZOKObject(owner, name), Kind(kind), Shown(shown) {
   // Made with the cache, so that a layer first shown in the middle of play
   // (the score picture) allocates nothing then.
   FTexture = new ZRTexture(this);
@@ -48,8 +48,10 @@ void GLLayerCache::Resize(int32_t width, int32_t height) {
   GLMain->TextureEngine->ResetBindCache();
   glBindTexture(GL_TEXTURE_2D, FTexture->GLId);
   // Parts blended by alpha are kept in floating point, as the drawing hands
-  // them to the blending: an 8-bit texel would round them first.
-  const GLint format = Kind == KindOver ? GL_RGBA32F : GL_RGBA8;
+  // them to the blending, unless 8 bits hand it the same values (see the header).
+  const bool eightBits = Kind != KindOver || (Shown == ShownAsRecorded && GLMain->SoftwareRenderer &&
+                                             GLMain->Shortcuts.EightBitLayers);
+  const GLint format = eightBits ? GL_RGBA8 : GL_RGBA32F;
   glTexImage2D(GL_TEXTURE_2D, 0, format, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   // One level, sampled texel for pixel.
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
@@ -75,6 +77,7 @@ void GLLayerCache::Start(float left, float top, float right, float bottom) {
   FTop = std::clamp(static_cast<int32_t>(std::floor(top * sy)), 0, FViewHeight);
   FBottom = std::clamp(static_cast<int32_t>(std::ceil(bottom * sy)), FTop, FViewHeight);
   FValid = true;
+  FCovered = false;
   if (FRight == FLeft || FBottom == FTop) return;
   Resize(FRight - FLeft, FBottom - FTop);
   const bool scissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
@@ -83,11 +86,15 @@ void GLLayerCache::Start(float left, float top, float right, float bottom) {
   // them, and where none lies the cache is clear.
   GLfloat clearColour[4] = {};
   glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
+  GLboolean mask[4] = {};
+  glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glBindFramebuffer(GL_FRAMEBUFFER, FFramebuffer);
   glClearColor(0, 0, 0, Kind == KindAdd ? 1.0f : 0.0f);
   glClear(GL_COLOR_BUFFER_BIT);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
+  glColorMask(mask[0], mask[1], mask[2], mask[3]);
   if (scissor) glEnable(GL_SCISSOR_TEST);
 }
 
@@ -96,6 +103,8 @@ void GLLayerCache::BeginRecording() {
   glGetIntegerv(GL_VIEWPORT, FSavedViewport);
   FSavedScissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
   glDisable(GL_SCISSOR_TEST);
+  glGetBooleanv(GL_COLOR_WRITEMASK, FSavedMask);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glBindFramebuffer(GL_FRAMEBUFFER, FFramebuffer);
   // The window's rows run from the top down, a texture's from the bottom
   // up. The layer is drawn upside down into the texture, so that every part
@@ -117,15 +126,24 @@ void GLLayerCache::EndRecording() {
   if (GLMain->Recording != this) return;
   GLMain->Recording = nullptr;
   GLMain->TextureEngine->EnableAlphaTest(false);
+  // Clear tiles are left out of a layer blended by alpha. A layer that adds
+  // light raises the frame's alpha even where it is black, so it is drawn whole.
+  FCovered = Kind == KindOver && GLMain->Shortcuts.FilledTilesOnly;
+  if (FCovered) FCover.Find(FRight - FLeft, FBottom - FTop);
   glMatrixMode(GL_PROJECTION);
   glPopMatrix();
   glMatrixMode(GL_MODELVIEW);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(FSavedViewport[0], FSavedViewport[1], FSavedViewport[2], FSavedViewport[3]);
   if (FSavedScissor) glEnable(GL_SCISSOR_TEST);
+  glColorMask(FSavedMask[0], FSavedMask[1], FSavedMask[2], FSavedMask[3]);
 }
 
 void GLLayerCache::Blend(uint32_t sourceFactor, uint32_t destinationFactor) const {
+  if (Kind == KindSum) {
+    glBlendFunc(sourceFactor, destinationFactor);
+    return;
+  }
   if (Kind == KindAdd) {
     // The light as the frame would add it; the alpha stays 1.
     glBlendFuncSeparate(sourceFactor, destinationFactor, GL_ZERO, GL_ONE);
@@ -142,8 +160,23 @@ void GLLayerCache::Draw(const TColor3& colour, float alpha) {
   GL_2DSystem* system = GLMain->System2D;
   const float sx = static_cast<float>(FViewWidth) / system->Width;
   const float sy = static_cast<float>(FViewHeight) / system->Height;
+  // A sum is added by its own blending below, set up as light.
+  const int32_t mode = Kind == KindOver ? 2 : 1;
+  if (FCovered && GLMain->Shortcuts.FilledTilesOnly) {
+    if (system->BeginTextured(FTexture, mode, colour, alpha)) FCover.Draw(FLeft, FTop, sx, sy);
+    return;
+  }
   // The texture holds the box upside down: its first row at the box's top.
-  system->DrawTexturedQuad(FTexture, Kind == KindAdd ? 1 : 2, static_cast<float>(FLeft) / sx,
-                           static_cast<float>(FBottom) / sy, static_cast<float>(FRight) / sx,
-                           static_cast<float>(FTop) / sy, colour, alpha);
+  const float left = static_cast<float>(FLeft) / sx;
+  const float top = static_cast<float>(FBottom) / sy;
+  const float right = static_cast<float>(FRight) / sx;
+  const float bottom = static_cast<float>(FTop) / sy;
+  if (Kind != KindSum) {
+    system->DrawTexturedQuad(FTexture, mode, left, top, right, bottom, colour, alpha);
+    return;
+  }
+  if (!system->BeginTextured(FTexture, mode, colour, alpha)) return;
+  // Colour and alpha added as they stand, which no blend mode does.
+  glBlendFunc(GL_ONE, GL_ONE);
+  system->DrawTexturedRect(left, top, right, bottom);
 }

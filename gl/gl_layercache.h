@@ -6,12 +6,25 @@
 // recorded once, through the usual drawing calls, and again only when the
 // viewport or its content changes.
 //
-// Two kinds, by how the layer's parts meet the frame:
+// Three kinds, by how the layer's parts meet the frame:
 // - KindOver: parts blended by their alpha that do not overlap. The cache
 //   holds each part's own colour and alpha and is drawn blended by alpha.
 // - KindAdd: parts that add light. The cache holds the sum of the light
 //   and is drawn adding light; sums of light come out the same in any order.
+// - KindSum: parts that add light and alpha, each part's share the same
+//   whatever lies under it. The cache holds both sums, from black and
+//   transparent, and is drawn adding both as they stand; a channel stopped
+//   at its brightest level adds the same as the parts one after another.
+// Sums of light are kept in 8 bits a channel, the levels the frame holds.
+//
+// A layer blended by alpha is kept in floating point, as the drawing hands
+// its parts to the blending, when it may be drawn faded or tinted. One always
+// drawn as recorded (white, alpha 1) is kept in 8 bits a channel, a quarter
+// of the memory, with the EightBitLayers shortcut on a software renderer: its
+// blending rounds each part's colour and alpha to 8 bits before blending, so
+// the 8-bit texels hand it the very same values.
 
+#include "gl_tilecover.h"
 #include "zok_convert.h"
 #include "zok_object.h"
 
@@ -22,9 +35,12 @@ class ZRTexture;
 
 class GLLayerCache : public ZOKObject {
 public:
-  enum TKind { KindOver, KindAdd };
+  enum TKind { KindOver, KindAdd, KindSum };
 
-  GLLayerCache(ZOKObject* owner, const std::string& name, TKind kind);
+  // How the layer is drawn: always as recorded, or faded and tinted.
+  enum TShown { ShownAsRecorded, ShownFaded };
+
+  GLLayerCache(ZOKObject* owner, const std::string& name, TKind kind, TShown shown = ShownFaded);
   ~GLLayerCache() override;
   const char* ClassName() const override { return "GLLayerCache"; }
 
@@ -61,12 +77,16 @@ public:
   void Blend(uint32_t sourceFactor, uint32_t destinationFactor) const;
 
   TKind Kind;
+  TShown Shown;
 
 private:
   // Makes the texture and its frame buffer width x height pixels.
   void Resize(int32_t width, int32_t height);
 
   ZRTexture* FTexture = nullptr;
+  // The layer's tiles that hold anything, when only those are drawn.
+  GLTileCover FCover;
+  bool FCovered = false;
   uint32_t FFramebuffer = 0;
   bool FValid = false;
   // The viewport the layer was recorded for.
@@ -80,4 +100,7 @@ private:
   // The frame's viewport and scissor while recording.
   int32_t FSavedViewport[4] = {};
   bool FSavedScissor = false;
+  // The frame's colour write mask while recording (a tint may hold some
+  // channels back); the cache takes every channel.
+  uint8_t FSavedMask[4] = {};
 };

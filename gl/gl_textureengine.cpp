@@ -17,6 +17,19 @@
 #include <cmath>
 #include <cstring>
 
+namespace {
+
+// True when every RGBA pixel's red, green and blue are equal.
+bool IsGrey(const std::vector<uint8_t>& rgba, size_t pixels) {
+  for (size_t i = 0; i < pixels; ++i) {
+    const uint8_t* p = rgba.data() + i * 4;
+    if (p[0] != p[1] || p[1] != p[2]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 GLTextureEngine::GLTextureEngine(ZOKObject* device) : ZOKObject(device, "ZOK GL Texture Engine") {
   BoundTextures[0] = nullptr;
   AlphaTestRGBA = true;
@@ -183,7 +196,7 @@ void GLTextureEngine::UploadLevels(const ZRTexture* texture, int32_t internalFor
   // Only uncompressed textures: a compressed one's chain is made from its
   // texels before they are decoded, so it cannot be made later the same way.
   const bool uncompressed = internalFormat == GL_RGBA || internalFormat == GL_RGB8 || internalFormat == GL_ALPHA ||
-                            internalFormat == GL_RGB;
+                            internalFormat == GL_RGB || internalFormat == GL_LUMINANCE8_ALPHA8;
   if (!texture->Mipmaps && uncompressed && HasGenerateMipmap && GLMain->Shortcuts.MipmapsWhenSampled) {
     glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, format, GL_UNSIGNED_BYTE, data);
     FWithoutMipmaps.push_back(glName);
@@ -280,7 +293,7 @@ void GLTextureEngine::LoadTextureFile(const std::string& path, ZRTexture* textur
       } else {
         // The TGA reader has reversed the rows already; PNG rows come top first.
         if (std::strcmp(found, "png") == 0) image->FlipRaw();
-        UploadRaw(image->Pixels, texture, image->PixelType, image->RawHeight, image->RawWidth);
+        UploadRaw(image->Pixels, texture, image->PixelType, image->RawHeight, image->RawWidth, true);
       }
     }
     delete image;
@@ -324,7 +337,7 @@ void GLTextureEngine::UploadBitmap(ZRImage* bitmap, ZRTexture* texture) {
 }
 
 void GLTextureEngine::UploadRaw(const std::vector<uint8_t>& pixels, ZRTexture* texture, int32_t pixelType,
-                                int32_t height, int32_t width) {
+                                int32_t height, int32_t width, bool picture) {
   ResetBindCache();
   GLenum format = GL_RGB;
   switch (pixelType) {
@@ -341,7 +354,14 @@ void GLTextureEngine::UploadRaw(const std::vector<uint8_t>& pixels, ZRTexture* t
                           static_cast<uint64_t>(bytes);
   if (width < 0 || height < 0 || needed > pixels.size()) return;
   texture->PixelType = pixelType;
-  const int32_t internalFormat = InternalFormat(pixelType, texture->Compression);
+  int32_t internalFormat = InternalFormat(pixelType, texture->Compression);
+  // A grey picture (the font) as luminance and alpha: half the memory, and
+  // sampling hands out the same red, green, blue and alpha. GL takes the
+  // luminance from the red channel.
+  if (picture && internalFormat == GL_RGBA && GLMain->Shortcuts.GreyPictures &&
+      IsGrey(pixels, static_cast<size_t>(width) * static_cast<size_t>(height))) {
+    internalFormat = GL_LUMINANCE8_ALPHA8;
+  }
   glGenTextures(1, &texture->GLId);
   glBindTexture(GL_TEXTURE_2D, texture->GLId);
   UploadLevels(texture, internalFormat, width, height, format, pixels.empty() ? nullptr : pixels.data());

@@ -45,8 +45,11 @@ public:
   // A 24-bit blue-green-red picture (an image's bitmap form), padded with
   // black to power-of-two sides.
   void UploadBitmap(ZRImage* bitmap, ZRTexture* texture);
+  // Pixels of the given type; `picture` for a picture read from a file, which
+  // is kept as luminance and alpha when its colour channels agree everywhere
+  // (see TDrawShortcuts::GreyPictures).
   void UploadRaw(const std::vector<uint8_t>& pixels, ZRTexture* texture, int32_t pixelType, int32_t height,
-                 int32_t width);
+                 int32_t width, bool picture = false);
   // Filter modes 0 nearest, 1 linear, 2 and 3 with mipmaps; a texture
   // uploaded without its mipmap chain gets it when a mode with mipmaps is set.
   void SetFilter(uint32_t glName, int32_t mode);

@@ -131,6 +131,52 @@ TEST_F(GLFixture, TexturesSampledWithoutMipmapsGetTheirChainOnlyWhenAsked) {
   Device->Shortcuts.MipmapsWhenSampled = true;
 }
 
+TEST_F(GLFixture, GreyPicturesAreKeptAsLuminanceAndAlpha) {
+  std::vector<uint8_t> grey(4 * 4 * 4);
+  for (size_t i = 0; i < grey.size(); ++i) grey[i] = static_cast<uint8_t>(i % 4 == 3 ? i * 11 : (i / 4) * 13);
+  std::vector<uint8_t> coloured = grey;
+  coloured[4 * 5] = 1;  // one pixel's red differs from its green
+  Env.WriteFile("textures/grey.png", PictureFiles::PNG(4, 4, 4, grey));
+  Env.WriteFile("textures/coloured.png", PictureFiles::PNG(4, 4, 4, coloured));
+  struct Case {
+    const char* Name;
+    bool Shortcut;
+    int32_t Compression;
+    bool Luminance;
+  };
+  // Only an uncompressed picture: a compressed one is stored by the driver's rules.
+  const Case cases[] = {
+      {"grey", true, 0, true}, {"grey", false, 0, false}, {"coloured", true, 0, false}, {"grey", true, -1, false}};
+  for (const Case& c : cases) {
+    Device->Shortcuts.GreyPictures = c.Shortcut;
+    auto* texture = new ZRTexture(nullptr);
+    texture->SetCompression(c.Compression);
+    texture->Load(std::string("textures\\") + c.Name);
+    glBindTexture(GL_TEXTURE_2D, texture->GLId);
+    GLint format = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+    const std::string label = std::string(c.Name) + " " + std::to_string(c.Shortcut) + " " + std::to_string(c.Compression);
+    EXPECT_EQ(format == GL_LUMINANCE8_ALPHA8, c.Luminance) << label;
+    if (c.Compression == 0) {
+      // The texels are the picture's (PNG rows top first, GL's bottom first);
+      // read back as RGBA, luminance comes as red alone.
+      std::vector<uint8_t> texels(grey.size());
+      glPixelStorei(GL_PACK_ALIGNMENT, 1);
+      glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+      std::vector<uint8_t> expected(grey.size());
+      const std::vector<uint8_t>& picture = std::string(c.Name) == "grey" ? grey : coloured;
+      for (size_t i = 0; i < expected.size(); ++i) {
+        const size_t row = i / 16;
+        const uint8_t value = picture[(3 - row) * 16 + i % 16];
+        expected[i] = c.Luminance && (i % 4 == 1 || i % 4 == 2) ? 0 : value;
+      }
+      EXPECT_EQ(texels, expected) << label;
+    }
+    delete texture;
+  }
+  Device->Shortcuts.GreyPictures = true;
+}
+
 TEST_F(GLFixture, BindCacheAndAlphaTest) {
   GLTextureEngine* engine = Device->TextureEngine;
   auto* rgba = new ZRTexture(nullptr);
