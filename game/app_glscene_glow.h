@@ -29,4 +29,24 @@ public:
   void DrawHalo(ZRFont* font, int32_t align, std::string_view text, float x, float y, float size, float level);
 
   ZRTexture* Halo = nullptr;
+
+private:
+  // How the halo picture is sampled.
+  enum TSampling {
+    // As every picture: trilinear, with anisotropic filtering.
+    SamplingAsLoaded,
+    // Trilinear alone: a halo is drawn as a square, so there is no longer
+    // axis for anisotropic filtering to follow.
+    SamplingSquare,
+    // Bilinear from the first level: a halo drawn larger than its cell
+    // takes its texels from the first level whatever the filter.
+    SamplingMagnified,
+  };
+  TSampling SamplingFor(float size) const;
+  void SetSampling(TSampling sampling);
+
+  TSampling FSampling = SamplingAsLoaded;
+  // The halo picture's own minifying filter and anisotropy.
+  int32_t FLoadedMinFilter = 0;
+  float FLoadedAnisotropy = 1;
 };

@@ -115,7 +115,13 @@ void ZAGLScene::Render() {
   GL_2DSystem* system = GLMain->System2D;
   const ZAGame* game = App->Game;
   if (game->State != ZAGame::StateMenu) InitRest();
+  const ZAIni* ini = App->Ini;
+  const TColor3 tint{ini->ColorR, ini->ColorG, ini->ColorB};
   system->Begin2D();
+  // A page reads nothing of its frame back before the tint (a match's
+  // effects do).
+  const bool match = game->State == ZAGame::StatePlay || game->State == ZAGame::StateServe;
+  if (!match) system->Screen->BeginTint(tint, 1.0f);
   switch (game->State) {
     case ZAGame::StatePlay:
     case ZAGame::StateServe:
@@ -143,8 +149,7 @@ void ZAGLScene::Render() {
   ReleaseHiddenLayers(game->State);
   RenderNetwork();
   Flash->Render();
-  const ZAIni* ini = App->Ini;
-  system->Screen->Multiply({ini->ColorR, ini->ColorG, ini->ColorB}, 1.0f);
+  system->Screen->EndTint(tint, 1.0f);
   Blur->Render();
   Glow->Render();
   system->End2D();

@@ -8,11 +8,6 @@
 #include <algorithm>
 #include <limits>
 
-namespace {
-// A glyph's square reaches this far from its centre, per unit of size.
-constexpr float GlyphReach = 6.5f;
-}  // namespace
-
 ZAGLSTextLayer::ZAGLSTextLayer(ZOKObject* owner, const std::string& name, GLLayerCache::TKind kind)
     : ZOKObject(owner, name) {
   Cache = new GLLayerCache(this, name + " Cache", kind);
@@ -43,7 +38,7 @@ void ZAGLSTextLayer::Record() {
     const std::string_view text(FAsked.Bytes.data() + t.Start, t.Length);
     const float width = GLFont::TextWidth(t.Font, text, t.Size);
     const float start = t.Align == 1 ? t.X - width : t.Align == 2 ? t.X - width / 2 : t.X;
-    const float reach = GlyphReach * t.Size + 1;
+    const float reach = GLFont::GlyphHalfSize * t.Size + 1;
     left = std::min(left, start - reach);
     right = std::max(right, start + width + reach);
     top = std::min(top, t.Y - reach);

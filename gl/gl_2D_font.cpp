@@ -73,7 +73,7 @@ void GLFont::DrawGlyphs(ZRFont* font, ZRTexture* picture, int32_t mode, int32_t 
   if (align == 1) x -= TextWidth(font, text, size);
   if (align == 2) x -= TextWidth(font, text, size) / 2;
   GL_2DSystem* system = GLMain->System2D;
-  const float halfSize = 6.5f * size * cellScale;
+  const float halfSize = GlyphHalfSize * size * cellScale;
   for (const char ch : text) {
     const auto c = static_cast<unsigned char>(ch);
     const float h = static_cast<float>(font->CharWidths[c]) * size * 0.5f / 2;

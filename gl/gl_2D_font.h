@@ -16,6 +16,9 @@ class ZRTexture;
 
 class GLFont : public ZOKObject {
 public:
+  // A glyph's square reaches this far from its centre, per unit of size.
+  static constexpr float GlyphHalfSize = 6.5f;
+
   explicit GLFont(ZOKObject* owner) : ZOKObject(owner, "ZOK GL 2D Font") {}
   ~GLFont() override;
   const char* ClassName() const override { return "GLFont"; }

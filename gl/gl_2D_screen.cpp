@@ -14,12 +14,13 @@ void GLScreen::Init() {
   Engine->Console->Log("ZOK GL: GL Screen initialized!");
 }
 
-bool GLScreen::MultiplyByMask(const TColor3& colour, float alpha) {
+bool GLScreen::IsMask(const TColor3& colour, float alpha) {
   auto fullOrEmpty = [](float c) { return c == 0.0f || c == 1.0f; };
-  if (!GLMain->Shortcuts.TintByMask || alpha != 1.0f || !fullOrEmpty(colour.r) || !fullOrEmpty(colour.g) ||
-      !fullOrEmpty(colour.b)) {
-    return false;
-  }
+  return alpha == 1.0f && fullOrEmpty(colour.r) && fullOrEmpty(colour.g) && fullOrEmpty(colour.b);
+}
+
+bool GLScreen::MultiplyByMask(const TColor3& colour, float alpha) {
+  if (!GLMain->Shortcuts.TintByMask || !IsMask(colour, alpha)) return false;
   if (colour.r == 1.0f && colour.g == 1.0f && colour.b == 1.0f) return true;
   GLfloat clearColour[4] = {};
   glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
@@ -47,6 +48,27 @@ void GLScreen::Multiply(const TColor3& colour, float alpha) {
   }
   glPopMatrix();
   if (bracket) system->End2D();
+}
+
+void GLScreen::BeginTint(const TColor3& colour, float alpha) {
+  FTintedWhileDrawing = false;
+  if (!GLMain->Shortcuts.TintWhileDrawing || !IsMask(colour, alpha)) return;
+  // A channel the tint empties must already be empty everywhere.
+  const std::array<float, 4>& cleared = GLMain->ClearedColour;
+  if ((colour.r == 0 && cleared[0] != 0) || (colour.g == 0 && cleared[1] != 0) || (colour.b == 0 && cleared[2] != 0)) {
+    return;
+  }
+  FTintedWhileDrawing = true;
+  glColorMask(colour.r != 0, colour.g != 0, colour.b != 0, GL_TRUE);
+}
+
+void GLScreen::EndTint(const TColor3& colour, float alpha) {
+  if (!FTintedWhileDrawing) {
+    Multiply(colour, alpha);
+    return;
+  }
+  FTintedWhileDrawing = false;
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
 void GLScreen::Render() {

@@ -12,6 +12,10 @@ struct TDrawShortcuts {
   // A tint of only full and empty channels clears the empty ones instead of
   // multiplying the whole frame.
   bool TintByMask = true;
+  // On a page (menu, help, table, name entry), where nothing reads the frame
+  // back before it is tinted, such a tint keeps the empty channels from being
+  // written while the frame is drawn instead of clearing them at its end.
+  bool TintWhileDrawing = true;
   // The board's background is drawn only inside the board's window; the
   // frame covers the rest.
   bool ScissoredField = true;
@@ -33,6 +37,10 @@ struct TDrawShortcuts {
   // half a step instead of with anisotropic filtering, whose software form
   // costs several times as much; the two look alike to within a level.
   bool PlainFieldSampling = true;
+  // On a software renderer the glow halos, always drawn as squares, are
+  // sampled without anisotropic filtering, and bilinear from the first level
+  // where they are drawn larger than their picture's cells: the same texels.
+  bool PlainHaloSampling = true;
   // A cached layer blended by alpha is drawn only over its tiles that hold
   // anything: the clear ones would leave the frame as it is.
   bool FilledTilesOnly = true;
@@ -62,12 +70,14 @@ inline constexpr TDrawShortcutName DrawShortcutNames[] = {
     {"DecodedTextures", &TDrawShortcuts::DecodedTextures},
     {"SkipInvisible", &TDrawShortcuts::SkipInvisible},
     {"TintByMask", &TDrawShortcuts::TintByMask},
+    {"TintWhileDrawing", &TDrawShortcuts::TintWhileDrawing},
     {"ScissoredField", &TDrawShortcuts::ScissoredField},
     {"OnePassBlur", &TDrawShortcuts::OnePassBlur},
     {"OnePassEffects", &TDrawShortcuts::OnePassEffects},
     {"MipmapsWhenSampled", &TDrawShortcuts::MipmapsWhenSampled},
     {"CachedLayers", &TDrawShortcuts::CachedLayers},
     {"PlainFieldSampling", &TDrawShortcuts::PlainFieldSampling},
+    {"PlainHaloSampling", &TDrawShortcuts::PlainHaloSampling},
     {"FilledTilesOnly", &TDrawShortcuts::FilledTilesOnly},
     {"OutlinedField", &TDrawShortcuts::OutlinedField},
     {"EightBitLayers", &TDrawShortcuts::EightBitLayers},

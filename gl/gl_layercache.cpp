@@ -86,11 +86,15 @@ void GLLayerCache::Start(float left, float top, float right, float bottom) {
   // them, and where none lies the cache is clear.
   GLfloat clearColour[4] = {};
   glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
+  GLboolean mask[4] = {};
+  glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glBindFramebuffer(GL_FRAMEBUFFER, FFramebuffer);
   glClearColor(0, 0, 0, Kind == KindAdd ? 1.0f : 0.0f);
   glClear(GL_COLOR_BUFFER_BIT);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
+  glColorMask(mask[0], mask[1], mask[2], mask[3]);
   if (scissor) glEnable(GL_SCISSOR_TEST);
 }
 
@@ -99,6 +103,8 @@ void GLLayerCache::BeginRecording() {
   glGetIntegerv(GL_VIEWPORT, FSavedViewport);
   FSavedScissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
   glDisable(GL_SCISSOR_TEST);
+  glGetBooleanv(GL_COLOR_WRITEMASK, FSavedMask);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glBindFramebuffer(GL_FRAMEBUFFER, FFramebuffer);
   // The window's rows run from the top down, a texture's from the bottom
   // up. The layer is drawn upside down into the texture, so that every part
@@ -130,6 +136,7 @@ void GLLayerCache::EndRecording() {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(FSavedViewport[0], FSavedViewport[1], FSavedViewport[2], FSavedViewport[3]);
   if (FSavedScissor) glEnable(GL_SCISSOR_TEST);
+  glColorMask(FSavedMask[0], FSavedMask[1], FSavedMask[2], FSavedMask[3]);
 }
 
 void GLLayerCache::Blend(uint32_t sourceFactor, uint32_t destinationFactor) const {

@@ -95,4 +95,7 @@ private:
   // The frame's viewport and scissor while recording.
   int32_t FSavedViewport[4] = {};
   bool FSavedScissor = false;
+  // The frame's colour write mask while recording (a tint may hold some
+  // channels back); the cache takes every channel.
+  uint8_t FSavedMask[4] = {};
 };

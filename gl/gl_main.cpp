@@ -295,6 +295,7 @@ void ZOKGL::SetDefaultState() {
 }
 
 void ZOKGL::Clear() {
+  glGetFloatv(GL_COLOR_CLEAR_VALUE, ClearedColour.data());
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }

@@ -81,6 +81,7 @@ public:
   void FitViewport();
   void SetDefaultState();
   void SetLightModel();
+  // Clears the frame and notes the colour it was cleared to.
   void Clear();
   void Swap();
   // True when a GL error was pending; logs the first one and clears them all.
@@ -149,6 +150,8 @@ public:
   // The cached layer being recorded, which chooses the blend factors while
   // it is; none otherwise.
   GLLayerCache* Recording = nullptr;
+  // The colour (red, green, blue, alpha) of the last clear of the frame.
+  std::array<float, 4> ClearedColour{};
 
   GLCamera* Camera = nullptr;
   GLModelEngine* ModelEngine = nullptr;

@@ -54,7 +54,8 @@ const PictureCase Cases[] = {
     {"menu", [](ZAGame* g, ZAGLScene* s) { Screen(g, s, ZAGame::StateMenu); }, false},
     // The menu's marker moves: cached texts must follow.
     {"menu, next entry", [](ZAGame* g, ZAGLScene* s) { Screen(g, s, ZAGame::StateMenu); g->MenuSelection = 1; }, false},
-    {"help", [](ZAGame* g, ZAGLScene* s) { Screen(g, s, ZAGame::StateHelp); }, true},
+    // The glow halos are sampled without anisotropic filtering.
+    {"help", [](ZAGame* g, ZAGLScene* s) { Screen(g, s, ZAGame::StateHelp); }, false},
     {"table", [](ZAGame* g, ZAGLScene* s) { Screen(g, s, ZAGame::StateHighScore); }, false},
     {"match", Match, false},
     // A goal later: the score line shows the new score.
@@ -105,6 +106,18 @@ const PictureCase Cases[] = {
        s->Blur->Strength = 1;
        s->Flash->ScoreTime = 1.4f;
        s->Flash->NewBallTime = 0.6f;
+     }, false},
+    // The pages of larger and smaller glow texts.
+    {"name entry", [](ZAGame* g, ZAGLScene* s) {
+       Screen(g, s, ZAGame::StateNameEntry);
+       g->EntryName = "TOLVO";
+     }, false},
+    {"network page", [](ZAGame* g, ZAGLScene* s) { Screen(g, s, ZAGame::StateMenu); g->MenuPage = ZAGame::PageNetwork; },
+     false},
+    {"join page", [](ZAGame* g, ZAGLScene* s) {
+       Screen(g, s, ZAGame::StateMenu);
+       g->MenuPage = ZAGame::PageAddress;
+       g->EntryAddress = "127.0.0.1";
      }, false},
 };
 

@@ -219,6 +219,51 @@ TEST_F(Draw2D, ScreenMultiplyScalesTheFrame) {
   EXPECT_NEAR(ReadPixel(5, 5)[0], 100, 1);
 }
 
+TEST_F(Draw2D, ScreenTintWhileDrawingGivesTheTintedFrame) {
+  // A frame cleared to a colour, a light added over its left half, then
+  // tinted: with the tint's empty channels held back while drawing, the
+  // same pixels as the tint drawn at the end; a frame not cleared to black
+  // in those channels is tinted at the end.
+  struct Case {
+    TColor3 Tint;
+    std::array<float, 3> Cleared;
+  };
+  for (const Case& c : {Case{{1, 0, 1}, {0, 0, 0}}, Case{{0, 1, 0}, {0, 0.4f, 0}}, Case{{1, 1, 1}, {0.2f, 0.4f, 0.6f}},
+                        Case{{1, 0, 1}, {0.2f, 0.4f, 0.6f}}, Case{{0.5f, 0, 1}, {0, 0, 0}}}) {
+    std::array<std::array<int, 4>, 2> lit{};
+    std::array<std::array<int, 4>, 2> dark{};
+    for (const bool whileDrawing : {false, true}) {
+      Device->Shortcuts.TintWhileDrawing = whileDrawing;
+      glClearColor(c.Cleared[0], c.Cleared[1], c.Cleared[2], 1);
+      Device->Clear();
+      glClearColor(0, 0, 0, 1);
+      System->Begin2D();
+      System->Screen->BeginTint(c.Tint, 1);
+      System->DrawQuad(1, {0.5f, 0.25f, 0.75f}, 0, 0, 320, 480, 1);
+      System->Screen->EndTint(c.Tint, 1);
+      System->End2D();
+      lit[whileDrawing] = ReadPixel(100, 240);
+      dark[whileDrawing] = ReadPixel(500, 240);
+    }
+    const std::string name = std::to_string(c.Tint.r) + " " + std::to_string(c.Tint.g) + " " +
+                             std::to_string(c.Tint.b) + " on " + std::to_string(c.Cleared[1]);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(lit[1][k], lit[0][k]) << name;
+      EXPECT_EQ(dark[1][k], dark[0][k]) << name;
+    }
+    // The tint held: an empty channel shows nothing.
+    if (c.Tint.g == 0) {
+      EXPECT_EQ(lit[1][1] + dark[1][1], 0) << name;
+    }
+  }
+  Device->Shortcuts.TintWhileDrawing = true;
+  // Drawing after the tint writes every channel again.
+  System->Begin2D();
+  System->DrawQuad(1, {0, 1, 0}, 0, 0, 640, 480, 1);
+  System->End2D();
+  EXPECT_EQ(ReadPixel(500, 240)[1], 255);
+}
+
 TEST(Faders, MoveAtTheirRateInGameTime) {
   TestEngine env;
   ZOKTimer* timer = Engine->Timer;
