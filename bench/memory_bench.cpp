@@ -24,6 +24,7 @@
 // TOLVO_BENCH_LONG_WAY turns drawing shortcuts off, as in the frame benchmark.
 
 #include "app_main.h"
+#include "bench_child.h"
 #include "bench_shortcuts.h"
 #include "gl_main.h"
 #include "main.h"
@@ -219,37 +220,11 @@ int RunMatch(int frames, bool motionBlur) {
   _exit(0);
 }
 
-// Runs this program again with the given arguments; returns its output.
-std::string RunChild(const std::vector<std::string>& arguments) {
-  int pipeEnds[2];
-  if (pipe(pipeEnds) != 0) return {};
-  std::fflush(stdout);
-  const pid_t child = fork();
-  if (child == 0) {
-    dup2(pipeEnds[1], 1);
-    close(pipeEnds[0]);
-    close(pipeEnds[1]);
-    std::vector<char*> argv{const_cast<char*>("tolvo_memory_bench")};
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    execv("/proc/self/exe", argv.data());
-    _exit(127);
-  }
-  close(pipeEnds[1]);
-  std::string output;
-  char buffer[4096];
-  for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) output.append(buffer, static_cast<size_t>(n));
-  close(pipeEnds[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  return output;
-}
-
 // The runs of one setting: the median run's report, then every run's RSS.
 void RunSetting(const std::string& frames, int runs, bool motionBlur) {
   std::vector<std::pair<double, std::string>> reports;
   for (int run = 0; run < runs; ++run) {
-    const std::string output = RunChild({"--match", frames, motionBlur ? "1" : "0"});
+    const std::string output = RunChild("tolvo_memory_bench", {"--match", frames, motionBlur ? "1" : "0"});
     const size_t at = output.find("RSS ");
     if (at == std::string::npos) {
       std::printf("a match process failed\n");

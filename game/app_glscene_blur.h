@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+class GLLayerCache;
 class ZAGLScene;
 class ZRList;
 class ZRShader;
@@ -33,8 +34,12 @@ public:
   void Render();
 
   ZRTexture* Frame(int32_t index) const;
+  // The ring slot of drawn layer j, the oldest 0.
+  int32_t LayerSlot(int32_t j) const;
 
   ZRList* Frames = nullptr;
+  // Layers drawn: the newest captures but one of the frames setting.
+  int32_t Layers = 0;
   // The program that sums LayerSumLayers layers in one pass; made when first
   // needed for that many layers.
   ZRShader* LayerSum = nullptr;
@@ -45,14 +50,43 @@ public:
   float Strength = 0.0f;
   bool NonPowerOfTwo = false;
 
+  // The layers' sum is kept (for the frame after this one) or was reused
+  // from the frame before; counted for the tests.
+  int32_t SumsKept = 0;
+  int32_t SumsReused = 0;
+
 private:
+  // What the layers' sum depends on besides the ring's pictures.
+  struct TSumLook {
+    float Strength = 0;
+    float Inflation = 0;
+    float Step = 0;
+    int32_t Width = 0;
+    int32_t Height = 0;
+    bool OnePass = false;
+    bool operator==(const TSumLook&) const = default;
+  };
+
   ZRTexture* CreateScreenSizedTexture(int32_t width, int32_t height, const uint8_t* black);
-  void Capture(int32_t frames);
-  void Draw(int32_t frames);
-  void DrawLayers(int32_t frames, float inflation, float step, TVector2 extent);
+  void Capture();
+  void Draw();
+  // The layers added to the frame, by the fastest way allowed.
+  void DrawLayersOnce(float inflation, float step, TVector2 extent);
+  void DrawLayers(float inflation, float step, TVector2 extent);
   // Whether the layers can be summed in one pass on this device.
   bool CanSumLayers(int32_t layers);
-  void DrawLayerSum(int32_t frames, float inflation, float step, TVector2 extent);
+  void DrawLayerSum(float inflation, float step, TVector2 extent);
+  // Whether the sum for the look is kept now, or is worth keeping because
+  // the look is held and the next frame comes before the next capture.
+  bool SumKept(const TSumLook& look) const;
+  bool SumWorthKeeping(const TSumLook& look);
+  // Draws the layers' sum into the kept texture.
+  void KeepSum(const TSumLook& look, float inflation, float step, TVector2 extent);
 
   ZAGLScene* FScene = nullptr;
+  // The layers' sum for FSumLook and the ring as it is, while valid.
+  GLLayerCache* FSum = nullptr;
+  TSumLook FSumLook;
+  // The look of the frame before, drawn or not.
+  TSumLook FLastLook;
 };

@@ -22,6 +22,13 @@ struct TDrawShortcuts {
   // The motion-blur layers are summed by one fragment program in one
   // full-screen pass, each rounded as blending would round it.
   bool OnePassBlur = true;
+  // The motion-blur ring holds only the captures drawing uses, one fewer than
+  // the frames setting: the slot the next capture fills was never drawn.
+  bool BlurRingOfDrawnLayers = true;
+  // The motion-blur layers' sum, kept in a texture while nothing it depends
+  // on changes (between captures, at a held strength), is added again texel
+  // for pixel instead of summing the layers again.
+  bool KeptBlurSum = true;
   // The active post-processing effects run as one program over one copy of
   // the frame.
   bool OnePassEffects = true;
@@ -73,6 +80,8 @@ inline constexpr TDrawShortcutName DrawShortcutNames[] = {
     {"TintWhileDrawing", &TDrawShortcuts::TintWhileDrawing},
     {"ScissoredField", &TDrawShortcuts::ScissoredField},
     {"OnePassBlur", &TDrawShortcuts::OnePassBlur},
+    {"BlurRingOfDrawnLayers", &TDrawShortcuts::BlurRingOfDrawnLayers},
+    {"KeptBlurSum", &TDrawShortcuts::KeptBlurSum},
     {"OnePassEffects", &TDrawShortcuts::OnePassEffects},
     {"MipmapsWhenSampled", &TDrawShortcuts::MipmapsWhenSampled},
     {"CachedLayers", &TDrawShortcuts::CachedLayers},
