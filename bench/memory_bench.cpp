@@ -18,11 +18,13 @@
 // With the motion blur as shipped (on, 10 pictures) and with it off, through
 // a copy of the settings in a scratch folder: 3 runs each unless told, as
 // the match runs on the real clock and what it shows at its last frame (a
-// score picture, a flash) differs from run to run. The report of the run
+// goal's picture, a flash) differs from run to run. The report of the run
 // with the median RSS is printed, then every run's RSS.
 //
 // TOLVO_BENCH_LONG_WAY turns drawing shortcuts off, as in the frame benchmark.
 
+#include "app_glscene_flash.h"
+#include "app_glscene_main.h"
 #include "app_main.h"
 #include "bench_child.h"
 #include "bench_shortcuts.h"
@@ -203,6 +205,9 @@ int RunMatch(int frames, bool motionBlur) {
 
   const struct mallinfo2 heap = mallinfo2();
   const TTextureFigures textures = TextureBytes();
+  // While a goal's picture fades, its layer is held as a screen-sized
+  // floating-point texture (about 10 MB at 1024 x 768).
+  const bool scorePicture = App->Scene->Flash->ScoreTime > 0;
   std::printf("match at 1024 x 768, motion blur %s, after %d frames: RSS %.1f MB (peak %.1f MB)\n",
               motionBlur ? "on" : "off", frames, static_cast<double>(StatusKilobytes("VmRSS:")) / 1024.0,
               static_cast<double>(StatusKilobytes("VmHWM:")) / 1024.0);
@@ -214,6 +219,7 @@ int RunMatch(int frames, bool motionBlur) {
               static_cast<double>(heap.uordblks + heap.hblkhd) / MB, static_cast<double>(heap.hblkhd) / MB);
   std::printf("  textures (driver's copies)   %7.1f MB in %d textures, of them:\n", textures.Bytes / MB, textures.Count);
   for (const std::string& texture : textures.Large) std::printf("    %s\n", texture.c_str());
+  std::printf("  a goal's picture showing:    %s\n", scorePicture ? "yes" : "no");
   std::fflush(stdout);
   fs::remove_all(scratch);
   // The figures are out; the shutdown is not measured.

@@ -64,6 +64,9 @@ struct TDrawShortcuts {
   // (the font) is kept as luminance and alpha, half the memory of RGBA;
   // sampling hands out the same colour and alpha.
   bool GreyPictures = true;
+  // The post-processing passes write every pixel with alpha 1, so they
+  // replace the frame's pixels instead of blending over them.
+  bool OpaqueEffects = true;
 
   void SetAll(bool on);
 };
@@ -91,6 +94,7 @@ inline constexpr TDrawShortcutName DrawShortcutNames[] = {
     {"OutlinedField", &TDrawShortcuts::OutlinedField},
     {"EightBitLayers", &TDrawShortcuts::EightBitLayers},
     {"GreyPictures", &TDrawShortcuts::GreyPictures},
+    {"OpaqueEffects", &TDrawShortcuts::OpaqueEffects},
 };
 
 inline void TDrawShortcuts::SetAll(bool on) {
