@@ -29,6 +29,9 @@ struct TDrawShortcuts {
   // on changes (between captures, at a held strength), is added again texel
   // for pixel instead of summing the layers again.
   bool KeptBlurSum = true;
+  // Motion-blur layers enlarged alike (slow motion) are summed by a program
+  // that works out the place it reads them at once instead of once a layer.
+  bool OnePlaceBlurLayers = true;
   // The active post-processing effects run as one program over one copy of
   // the frame.
   bool OnePassEffects = true;
@@ -85,6 +88,7 @@ inline constexpr TDrawShortcutName DrawShortcutNames[] = {
     {"OnePassBlur", &TDrawShortcuts::OnePassBlur},
     {"BlurRingOfDrawnLayers", &TDrawShortcuts::BlurRingOfDrawnLayers},
     {"KeptBlurSum", &TDrawShortcuts::KeptBlurSum},
+    {"OnePlaceBlurLayers", &TDrawShortcuts::OnePlaceBlurLayers},
     {"OnePassEffects", &TDrawShortcuts::OnePassEffects},
     {"MipmapsWhenSampled", &TDrawShortcuts::MipmapsWhenSampled},
     {"CachedLayers", &TDrawShortcuts::CachedLayers},
