@@ -54,6 +54,10 @@ struct TDrawShortcuts {
   // A cached layer blended by alpha is drawn only over its tiles that hold
   // anything: the clear ones would leave the frame as it is.
   bool FilledTilesOnly = true;
+  // The board's background sprites, which add their light by their alpha,
+  // are drawn over their pictures' outlines (convex, outside which every
+  // texel sampling may read is clear) instead of over their whole squares.
+  bool OutlinedField = true;
   // On a software renderer a still layer blended by alpha and always drawn as
   // recorded (the board's frame) is kept in 8 bits a channel instead of
   // floating point, a quarter of the memory: the renderer's blending rounds
@@ -91,6 +95,7 @@ inline constexpr TDrawShortcutName DrawShortcutNames[] = {
     {"PlainFieldSampling", &TDrawShortcuts::PlainFieldSampling},
     {"PlainHaloSampling", &TDrawShortcuts::PlainHaloSampling},
     {"FilledTilesOnly", &TDrawShortcuts::FilledTilesOnly},
+    {"OutlinedField", &TDrawShortcuts::OutlinedField},
     {"EightBitLayers", &TDrawShortcuts::EightBitLayers},
     {"GreyPictures", &TDrawShortcuts::GreyPictures},
     {"OpaqueEffects", &TDrawShortcuts::OpaqueEffects},
