@@ -40,9 +40,10 @@ public:
   ZRList* Frames = nullptr;
   // Layers drawn: the newest captures but one of the frames setting.
   int32_t Layers = 0;
-  // The program that sums LayerSumLayers layers in one pass; made when first
-  // needed for that many layers.
+  // The programs that sum LayerSumLayers layers in one pass, each layer read
+  // at its own place or all at one; made when first needed for that many layers.
   ZRShader* LayerSum = nullptr;
+  ZRShader* LayerSumAtOnePlace = nullptr;
   int32_t LayerSumLayers = 0;
   int32_t Current = -1;
   int32_t Highest = -1;
