@@ -31,17 +31,18 @@ constexpr float Levels = 255.0f;
 // A fragment program adding `layers` ring pictures at once. Layer j is read
 // from texture unit j at the screen coordinate (unit 1's 0..1 over the
 // screen) times env[2j].xy plus env[2j].zw, which enlarges it as its own quad
-// would. Its strength in colour levels is env[2j + 1].x. Each layer's share
+// would; at one place, every layer is read where layer 0 is (the layers
+// enlarged alike), the place worked out once. Its strength in colour levels is env[2j + 1].x. Each layer's share
 // is rounded to whole levels the way adding it by blending rounds it (the
 // fragment's alpha to levels, then colour times alpha), so that the sum is
 // what the layers drawn one by one leave, alpha included.
-std::vector<std::string> LayerSumProgram(int32_t layers) {
+std::vector<std::string> LayerSumProgram(int32_t layers, bool onePlace) {
   std::vector<std::string> text{"!!ARBfp1.0", "TEMP sum, coord, layer, share;", "MOV sum, 0.0;"};
   for (int32_t j = 0; j < layers; ++j) {
     const std::string n = std::to_string(j);
     const std::string place = "program.env[" + std::to_string(2 * j) + "]";
     const std::string strength = "program.env[" + std::to_string(2 * j + 1) + "]";
-    text.push_back("MAD coord, fragment.texcoord[1], " + place + ", " + place + ".zwzw;");
+    if (j == 0 || !onePlace) text.push_back("MAD coord, fragment.texcoord[1], " + place + ", " + place + ".zwzw;");
     text.push_back("TEX layer, coord, texture[" + n + "], 2D;");
     text.push_back("MUL share.w, layer.w, " + strength + ".x;");
     text.push_back("ADD share.w, share.w, 0.5;");
@@ -264,8 +265,11 @@ bool ZAGLSBlur::CanSumLayers(int32_t layers) {
   if (layers > units) return false;
   if (LayerSum == nullptr || LayerSumLayers != layers) {
     delete LayerSum;
+    delete LayerSumAtOnePlace;
     LayerSum = new ZRShader(this);
-    LayerSum->LoadText("motion blur layers", LayerSumProgram(layers));
+    LayerSum->LoadText("motion blur layers", LayerSumProgram(layers, false));
+    LayerSumAtOnePlace = new ZRShader(this);
+    LayerSumAtOnePlace->LoadText("motion blur layers at one place", LayerSumProgram(layers, true));
     LayerSumLayers = layers;
   }
   return LayerSum->ProgramId != 0;
@@ -280,7 +284,9 @@ void ZAGLSBlur::DrawLayerSum(float inflation, float step, TVector2 extent) {
   materials->Begin();
   materials->Use2D();
   materials->SetBlend(1, White, 1.0f);
-  materials->SetShaders(nullptr, LayerSum);
+  // Layers enlarged alike are read at one place, worked out once.
+  const bool onePlace = step == 0 && GLMain->Shortcuts.OnePlaceBlurLayers && LayerSumAtOnePlace->ProgramId != 0;
+  materials->SetShaders(nullptr, onePlace ? LayerSumAtOnePlace : LayerSum);
   materials->Apply();
   glBlendFunc(GL_ONE, GL_ONE);
   const float width = 640;

@@ -3,7 +3,8 @@
 // of game time, drawn additively over the current frame with growing
 // strength and, normally, enlarged the more the older they are, so that fast
 // play leaves a zooming trail. During slow motion the layers are enlarged by
-// one screen unit only and the blur is strong.
+// one screen unit only and the blur is strong. Between captures, at a held
+// strength, the layers' sum is kept and added again as it stands.
 
 #include "zok_convert.h"
 #include "zok_object.h"
@@ -40,9 +41,10 @@ public:
   ZRList* Frames = nullptr;
   // Layers drawn: the newest captures but one of the frames setting.
   int32_t Layers = 0;
-  // The program that sums LayerSumLayers layers in one pass; made when first
-  // needed for that many layers.
+  // The programs that sum LayerSumLayers layers in one pass, each layer read
+  // at its own place or all at one; made when first needed for that many layers.
   ZRShader* LayerSum = nullptr;
+  ZRShader* LayerSumAtOnePlace = nullptr;
   int32_t LayerSumLayers = 0;
   int32_t Current = -1;
   int32_t Highest = -1;
@@ -87,6 +89,6 @@ private:
   // The layers' sum for FSumLook and the ring as it is, while valid.
   GLLayerCache* FSum = nullptr;
   TSumLook FSumLook;
-  // The look of the frame before, drawn or not.
+  // The look of the last frame the layers were drawn in.
   TSumLook FLastLook;
 };

@@ -29,6 +29,9 @@ struct TDrawShortcuts {
   // on changes (between captures, at a held strength), is added again texel
   // for pixel instead of summing the layers again.
   bool KeptBlurSum = true;
+  // Motion-blur layers enlarged alike (slow motion) are summed by a program
+  // that works out the place it reads them at once instead of once a layer.
+  bool OnePlaceBlurLayers = true;
   // The active post-processing effects run as one program over one copy of
   // the frame.
   bool OnePassEffects = true;
@@ -51,10 +54,14 @@ struct TDrawShortcuts {
   // A cached layer blended by alpha is drawn only over its tiles that hold
   // anything: the clear ones would leave the frame as it is.
   bool FilledTilesOnly = true;
-  // On a software renderer a still layer blended by alpha and always drawn as
-  // recorded (the board's frame) is kept in 8 bits a channel instead of
-  // floating point, a quarter of the memory: the renderer's blending rounds
-  // each part's colour and alpha to 8 bits first, so the values are the same.
+  // The board's background sprites, which add their light by their alpha,
+  // are drawn over their pictures' outlines (convex, outside which every
+  // texel sampling may read is clear) instead of over their whole squares.
+  bool OutlinedField = true;
+  // On llvmpipe a still layer blended by alpha and always drawn as recorded
+  // (the board's frame) is kept in 8 bits a channel instead of floating
+  // point, a quarter of the memory: llvmpipe's blending rounds each part's
+  // colour and alpha to 8 bits first, so the values are the same.
   bool EightBitLayers = true;
   // An uncompressed picture whose red, green and blue agree in every pixel
   // (the font) is kept as luminance and alpha, half the memory of RGBA;
@@ -88,12 +95,14 @@ inline constexpr TDrawShortcutName DrawShortcutNames[] = {
     {"OnePassBlur", &TDrawShortcuts::OnePassBlur},
     {"BlurRingOfDrawnLayers", &TDrawShortcuts::BlurRingOfDrawnLayers},
     {"KeptBlurSum", &TDrawShortcuts::KeptBlurSum},
+    {"OnePlaceBlurLayers", &TDrawShortcuts::OnePlaceBlurLayers},
     {"OnePassEffects", &TDrawShortcuts::OnePassEffects},
     {"MipmapsWhenSampled", &TDrawShortcuts::MipmapsWhenSampled},
     {"CachedLayers", &TDrawShortcuts::CachedLayers},
     {"PlainFieldSampling", &TDrawShortcuts::PlainFieldSampling},
     {"PlainHaloSampling", &TDrawShortcuts::PlainHaloSampling},
     {"FilledTilesOnly", &TDrawShortcuts::FilledTilesOnly},
+    {"OutlinedField", &TDrawShortcuts::OutlinedField},
     {"EightBitLayers", &TDrawShortcuts::EightBitLayers},
     {"GreyPictures", &TDrawShortcuts::GreyPictures},
     {"OpaqueEffects", &TDrawShortcuts::OpaqueEffects},

@@ -244,9 +244,10 @@ TEST(ScenePictureTest, ShortcutsDrawTheReferencePicture) {
   }
 }
 
-// The blur's sum kept between captures, and its ring of only the layers
-// drawn, give the very same pixels, alpha included, as summing the layers
-// every frame from a ring with the never-drawn slot, frame after frame. Only
+// The blur's sum kept between captures, its ring of only the layers drawn,
+// and its layers read at one place in slow motion give the very same pixels,
+// alpha included, as summing the layers every frame, each at its own place,
+// from a ring with the never-drawn slot, frame after frame. Only
 // a sum made in one pass is kept: layers added one by one are each rounded
 // against the frame under them.
 TEST(ScenePictureTest, KeptBlurSumAddsTheSamePixelsEveryFrame) {
@@ -255,7 +256,7 @@ TEST(ScenePictureTest, KeptBlurSumAddsTheSamePixelsEveryFrame) {
     TDrawShortcuts shortcuts;
     shortcuts.OnePassBlur = onePass;
     TDrawShortcuts longWay = shortcuts;
-    longWay.KeptBlurSum = longWay.BlurRingOfDrawnLayers = false;
+    longWay.KeptBlurSum = longWay.BlurRingOfDrawnLayers = longWay.OnePlaceBlurLayers = false;
     int32_t kept = 0;
     int32_t reused = 0;
     const std::vector<TPicture> reference =
