@@ -18,12 +18,15 @@
 // With the motion blur as shipped (on, 10 pictures) and with it off, through
 // a copy of the settings in a scratch folder: 3 runs each unless told, as
 // the match runs on the real clock and what it shows at its last frame (a
-// score picture, a flash) differs from run to run. The report of the run
+// goal's picture, a flash) differs from run to run. The report of the run
 // with the median RSS is printed, then every run's RSS.
 //
 // TOLVO_BENCH_LONG_WAY turns drawing shortcuts off, as in the frame benchmark.
 
+#include "app_glscene_flash.h"
+#include "app_glscene_main.h"
 #include "app_main.h"
+#include "bench_child.h"
 #include "bench_shortcuts.h"
 #include "gl_main.h"
 #include "main.h"
@@ -202,6 +205,9 @@ int RunMatch(int frames, bool motionBlur) {
 
   const struct mallinfo2 heap = mallinfo2();
   const TTextureFigures textures = TextureBytes();
+  // While a goal's picture fades, its layer is held as a screen-sized
+  // floating-point texture (about 10 MB at 1024 x 768).
+  const bool scorePicture = App->Scene->Flash->ScoreTime > 0;
   std::printf("match at 1024 x 768, motion blur %s, after %d frames: RSS %.1f MB (peak %.1f MB)\n",
               motionBlur ? "on" : "off", frames, static_cast<double>(StatusKilobytes("VmRSS:")) / 1024.0,
               static_cast<double>(StatusKilobytes("VmHWM:")) / 1024.0);
@@ -213,43 +219,18 @@ int RunMatch(int frames, bool motionBlur) {
               static_cast<double>(heap.uordblks + heap.hblkhd) / MB, static_cast<double>(heap.hblkhd) / MB);
   std::printf("  textures (driver's copies)   %7.1f MB in %d textures, of them:\n", textures.Bytes / MB, textures.Count);
   for (const std::string& texture : textures.Large) std::printf("    %s\n", texture.c_str());
+  std::printf("  a goal's picture showing:    %s\n", scorePicture ? "yes" : "no");
   std::fflush(stdout);
   fs::remove_all(scratch);
   // The figures are out; the shutdown is not measured.
   _exit(0);
 }
 
-// Runs this program again with the given arguments; returns its output.
-std::string RunChild(const std::vector<std::string>& arguments) {
-  int pipeEnds[2];
-  if (pipe(pipeEnds) != 0) return {};
-  std::fflush(stdout);
-  const pid_t child = fork();
-  if (child == 0) {
-    dup2(pipeEnds[1], 1);
-    close(pipeEnds[0]);
-    close(pipeEnds[1]);
-    std::vector<char*> argv{const_cast<char*>("tolvo_memory_bench")};
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    execv("/proc/self/exe", argv.data());
-    _exit(127);
-  }
-  close(pipeEnds[1]);
-  std::string output;
-  char buffer[4096];
-  for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) output.append(buffer, static_cast<size_t>(n));
-  close(pipeEnds[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  return output;
-}
-
 // The runs of one setting: the median run's report, then every run's RSS.
 void RunSetting(const std::string& frames, int runs, bool motionBlur) {
   std::vector<std::pair<double, std::string>> reports;
   for (int run = 0; run < runs; ++run) {
-    const std::string output = RunChild({"--match", frames, motionBlur ? "1" : "0"});
+    const std::string output = RunChild("tolvo_memory_bench", {"--match", frames, motionBlur ? "1" : "0"});
     const size_t at = output.find("RSS ");
     if (at == std::string::npos) {
       std::printf("a match process failed\n");

@@ -6,6 +6,7 @@
 #include "app_main.h"
 #include "gl_2D.h"
 #include "gl_extensions.h"
+#include "gl_layercache.h"
 #include "gl_main.h"
 #include "gl_materialengine.h"
 #include "gl_rendertotexture.h"
@@ -30,17 +31,18 @@ constexpr float Levels = 255.0f;
 // A fragment program adding `layers` ring pictures at once. Layer j is read
 // from texture unit j at the screen coordinate (unit 1's 0..1 over the
 // screen) times env[2j].xy plus env[2j].zw, which enlarges it as its own quad
-// would. Its strength in colour levels is env[2j + 1].x. Each layer's share
+// would; at one place, every layer is read where layer 0 is (the layers
+// enlarged alike), the place worked out once. Its strength in colour levels is env[2j + 1].x. Each layer's share
 // is rounded to whole levels the way adding it by blending rounds it (the
 // fragment's alpha to levels, then colour times alpha), so that the sum is
 // what the layers drawn one by one leave, alpha included.
-std::vector<std::string> LayerSumProgram(int32_t layers) {
+std::vector<std::string> LayerSumProgram(int32_t layers, bool onePlace) {
   std::vector<std::string> text{"!!ARBfp1.0", "TEMP sum, coord, layer, share;", "MOV sum, 0.0;"};
   for (int32_t j = 0; j < layers; ++j) {
     const std::string n = std::to_string(j);
     const std::string place = "program.env[" + std::to_string(2 * j) + "]";
     const std::string strength = "program.env[" + std::to_string(2 * j + 1) + "]";
-    text.push_back("MAD coord, fragment.texcoord[1], " + place + ", " + place + ".zwzw;");
+    if (j == 0 || !onePlace) text.push_back("MAD coord, fragment.texcoord[1], " + place + ", " + place + ".zwzw;");
     text.push_back("TEX layer, coord, texture[" + n + "], 2D;");
     text.push_back("MUL share.w, layer.w, " + strength + ".x;");
     text.push_back("ADD share.w, share.w, 0.5;");
@@ -67,12 +69,21 @@ int32_t FragmentTextureUnits() {
 ZAGLSBlur::ZAGLSBlur(ZAGLScene* scene) : ZOKObject(scene, "GL Blur"), FScene(scene) {
   Frames = new ZRList(this, true, true, true);
   Strength = 0.0f;
+  FSum = new GLLayerCache(this, "GL Blur Sum", GLLayerCache::KindSum);
 }
 
 ZRTexture* ZAGLSBlur::Frame(int32_t index) const { return static_cast<ZRTexture*>(Frames->Item(index)); }
 
+int32_t ZAGLSBlur::LayerSlot(int32_t j) const {
+  const int32_t slots = Frames->Count();
+  return ((Current - (Layers - 1) + j) % slots + slots) % slots;
+}
+
 void ZAGLSBlur::Init() {
   const ZAIni* ini = App->Ini;
+  FSum->Invalidate();
+  FLastLook = {};
+  Layers = 0;
   if (!ini->MotionBlur || ini->MotionBlurFrames <= 0) return;
   NonPowerOfTwo = ExtensionSupported("GL_ARB_texture_non_power_of_two");
   const ContextRecord& context = GLMain->Context(GLMain->CurrentContext);
@@ -80,10 +91,14 @@ void ZAGLSBlur::Init() {
   const int32_t height = context.Mode[3];
   // Never more pictures than drawing uses, whatever the setting says.
   const int32_t frames = std::min(ini->MotionBlurFrames, MaxFrames);
+  Layers = frames - 1;
+  // Drawing reads the newest captures but one of the frames setting; the
+  // long way keeps a slot for that one too.
+  const int32_t slots = GLMain->Shortcuts.BlurRingOfDrawnLayers ? std::max(Layers, 1) : frames;
   // One black picture starts every layer.
   std::vector<uint8_t> black;
   if (NonPowerOfTwo) black.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
-  for (int32_t i = 0; i < frames; ++i) {
+  for (int32_t i = 0; i < slots; ++i) {
     ZRTexture* texture = nullptr;
     if (NonPowerOfTwo) {
       texture = CreateScreenSizedTexture(width, height, black.data());
@@ -95,7 +110,7 @@ void ZAGLSBlur::Init() {
   Current = -1;
   Highest = -1;
   // The program is made with the ring rather than at the first blurred frame.
-  if (GLMain->Shortcuts.OnePassBlur) CanSumLayers(frames - 1);
+  if (GLMain->Shortcuts.OnePassBlur) CanSumLayers(Layers);
 }
 
 void ZAGLSBlur::Resize() {
@@ -133,25 +148,30 @@ void ZAGLSBlur::Render() {
   ZAIni* ini = App->Ini;
   if (!ini->MotionBlur || ini->MotionBlurFrames <= 0) return;
   if (ini->MotionBlurFrames > MaxFrames) ini->MotionBlurFrames = MaxFrames;
-  const int32_t frames = ini->MotionBlurFrames;
+  if (Frames->Count() == 0) return;
   Engine->Timer->AddTime(CaptureTime);
   if (CaptureTime >= CaptureInterval) {
     CaptureTime -= CaptureInterval;
-    Capture(frames);
+    Capture();
   }
-  Draw(frames);
+  Draw();
 }
 
-void ZAGLSBlur::Capture(int32_t frames) {
+void ZAGLSBlur::Capture() {
   ++Current;
-  if (Current >= frames) Current = 0;
+  if (Current >= Frames->Count()) Current = 0;
   Highest = std::max(Highest, Current);
+  FSum->Invalidate();
   FScene->RenderToTexture->CopyToTexture(Frame(Current));
 }
 
-void ZAGLSBlur::Draw(int32_t frames) {
+void ZAGLSBlur::Draw() {
   const float slowMotion = App->Game->SlowMotionTime;
-  if (Strength <= 0 && slowMotion <= 0) return;
+  if (Strength <= 0 && slowMotion <= 0) {
+    // The kept sum's texture is given back while the blur is off.
+    FSum->Release();
+    return;
+  }
   if (Current == -1 || Highest < 0) return;
   float inflation = 40.0f;
   float step = -4.0f;
@@ -162,26 +182,66 @@ void ZAGLSBlur::Draw(int32_t frames) {
   }
   TVector2 extent{1.0f, 1.0f};
   if (!NonPowerOfTwo) extent = FScene->ScreenTexCoordScale();
-  if (GLMain->Shortcuts.OnePassBlur && CanSumLayers(frames - 1)) {
-    DrawLayerSum(frames, inflation, step, extent);
+  const TSumLook look{Strength, inflation, step, GLMain->ViewWidth, GLMain->ViewHeight, GLMain->Shortcuts.OnePassBlur};
+  if (SumKept(look)) {
+    FSum->Draw(White, 1.0f);
+    ++SumsReused;
+  } else if (SumWorthKeeping(look)) {
+    KeepSum(look, inflation, step, extent);
+    FSum->Draw(White, 1.0f);
+    ++SumsKept;
   } else {
-    DrawLayers(frames, inflation, step, extent);
+    DrawLayersOnce(inflation, step, extent);
   }
+  FLastLook = look;
   Engine->Timer->SubTime(Strength);
 }
 
-// The n - 1 newest captures, oldest first, each stronger and less enlarged.
-void ZAGLSBlur::DrawLayers(int32_t frames, float inflation, float step, TVector2 extent) {
+void ZAGLSBlur::DrawLayersOnce(float inflation, float step, TVector2 extent) {
+  if (GLMain->Shortcuts.OnePassBlur && CanSumLayers(Layers)) {
+    DrawLayerSum(inflation, step, extent);
+  } else {
+    DrawLayers(inflation, step, extent);
+  }
+}
+
+bool ZAGLSBlur::SumKept(const TSumLook& look) const {
+  return GLMain->Shortcuts.KeptBlurSum && FSum->Valid() && look == FSumLook;
+}
+
+// Keeping the sum costs one texel-for-pixel pass more than adding the layers
+// at once; it pays when the next frame reuses it. A strength that changes
+// from frame to frame (a blur fading out) is never kept. Only the program's
+// sum is kept: it reaches the frame as one value per pixel, which the kept
+// texture holds exactly, whereas layers blended one by one are each rounded
+// against the frame under them.
+bool ZAGLSBlur::SumWorthKeeping(const TSumLook& look) {
+  if (!GLMain->Shortcuts.KeptBlurSum || !look.OnePass || !CanSumLayers(Layers)) return false;
+  return look == FLastLook && CaptureTime + Engine->Timer->GameDelta() < CaptureInterval;
+}
+
+// The layers' sum drawn onto black and transparent pixels, recorded exactly
+// as it would be drawn onto the frame. Each channel of the sum is at least
+// zero, so the texture, stopped at the brightest level, adds the same levels.
+void ZAGLSBlur::KeepSum(const TSumLook& look, float inflation, float step, TVector2 extent) {
+  FSum->Start(0, 0, 640, GLMain->System2D->Height);
+  FSum->BeginRecording();
+  DrawLayerSum(inflation, step, extent);
+  FSum->EndRecording();
+  FSumLook = look;
+}
+
+// The newest captures, oldest first, each stronger and less enlarged.
+void ZAGLSBlur::DrawLayers(float inflation, float step, TVector2 extent) {
   const float bottom = GLMain->System2D->Height;
   GLMaterialEngine* materials = GLMain->MaterialEngine;
   float alpha = 0.0f;
-  for (int32_t j = 1; j <= frames - 1; ++j) {
-    const int32_t k = ((Current - (frames - 1) + j) % frames + frames) % frames;
+  for (int32_t j = 0; j < Layers; ++j) {
     alpha += 0.02f * Strength;
     materials->Begin();
     materials->Use2D();
     materials->SetBlend(1, White, alpha);
-    materials->AddTexture(Frame(k));
+    materials->AddTexture(Frame(LayerSlot(j)));
     materials->Apply();
     const float c = inflation;
     glBegin(GL_QUADS);
@@ -205,8 +265,11 @@ bool ZAGLSBlur::CanSumLayers(int32_t layers) {
   if (layers > units) return false;
   if (LayerSum == nullptr || LayerSumLayers != layers) {
     delete LayerSum;
+    delete LayerSumAtOnePlace;
     LayerSum = new ZRShader(this);
-    LayerSum->LoadText("motion blur layers", LayerSumProgram(layers));
+    LayerSum->LoadText("motion blur layers", LayerSumProgram(layers, false));
+    LayerSumAtOnePlace = new ZRShader(this);
+    LayerSumAtOnePlace->LoadText("motion blur layers at one place", LayerSumProgram(layers, true));
     LayerSumLayers = layers;
   }
   return LayerSum->ProgramId != 0;
@@ -214,21 +277,23 @@ bool ZAGLSBlur::CanSumLayers(int32_t layers) {
 
 // The same layers as the one-by-one way, in one full-screen pass that adds
 // the program's sum to the frame.
-void ZAGLSBlur::DrawLayerSum(int32_t frames, float inflation, float step, TVector2 extent) {
+void ZAGLSBlur::DrawLayerSum(float inflation, float step, TVector2 extent) {
   GLMaterialEngine* materials = GLMain->MaterialEngine;
   GLTextureEngine* textures = GLMain->TextureEngine;
   GLShaderEngine* shaders = GLMain->ShaderEngine;
   materials->Begin();
   materials->Use2D();
   materials->SetBlend(1, White, 1.0f);
-  materials->SetShaders(nullptr, LayerSum);
+  // Layers enlarged alike are read at one place, worked out once.
+  const bool onePlace = step == 0 && GLMain->Shortcuts.OnePlaceBlurLayers && LayerSumAtOnePlace->ProgramId != 0;
+  materials->SetShaders(nullptr, onePlace ? LayerSumAtOnePlace : LayerSum);
   materials->Apply();
   glBlendFunc(GL_ONE, GL_ONE);
   const float width = 640;
   const float height = GLMain->System2D->Height;
   float alpha = 0.0f;
-  for (int32_t j = 0; j < frames - 1; ++j) {
-    const int32_t k = ((Current - (frames - 2) + j) % frames + frames) % frames;
+  for (int32_t j = 0; j < Layers; ++j) {
+    ZRTexture* layer = Frame(LayerSlot(j));
     alpha += 0.02f * Strength;
     const float c = inflation;
     const float across = width + 2 * c;
@@ -237,18 +302,18 @@ void ZAGLSBlur::DrawLayerSum(int32_t frames, float inflation, float step, TVecto
                                   c / down * extent.y);
     shaders->SetFragmentParameter(2 * j + 1, alpha * Levels, 0, 0, 0);
     if (j <= textures->MaxUnit) {
-      textures->Bind(Frame(k), j);
+      textures->Bind(layer, j);
     } else {
       // A unit past the fixed-function ones, which only programs read: bound
       // directly, outside the texture engine's record.
       textures->glActiveTextureARB(static_cast<GLenum>(GL_TEXTURE0_ARB + j));
-      glBindTexture(GL_TEXTURE_2D, Frame(k)->GLId);
+      glBindTexture(GL_TEXTURE_2D, layer->GLId);
     }
     inflation += step;
   }
   textures->glActiveTextureARB(GL_TEXTURE0_ARB);
   FScene->DrawScreenQuad();
   // Later fixed-function draws bind unit 0 only.
-  for (int32_t unit = std::min(frames - 2, textures->MaxUnit); unit >= 1; --unit) textures->DisableUnit(unit);
+  for (int32_t unit = std::min(Layers - 1, textures->MaxUnit); unit >= 1; --unit) textures->DisableUnit(unit);
   textures->glActiveTextureARB(GL_TEXTURE0_ARB);
 }

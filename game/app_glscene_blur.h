@@ -3,13 +3,15 @@
 // of game time, drawn additively over the current frame with growing
 // strength and, normally, enlarged the more the older they are, so that fast
 // play leaves a zooming trail. During slow motion the layers are enlarged by
-// one screen unit only and the blur is strong.
+// one screen unit only and the blur is strong. Between captures, at a held
+// strength, the layers' sum is kept and added again as it stands.
 
 #include "zok_convert.h"
 #include "zok_object.h"
 
 #include <cstdint>
 
+class GLLayerCache;
 class ZAGLScene;
 class ZRList;
 class ZRShader;
@@ -33,11 +35,16 @@ public:
   void Render();
 
   ZRTexture* Frame(int32_t index) const;
+  // The ring slot of drawn layer j, the oldest 0.
+  int32_t LayerSlot(int32_t j) const;
 
   ZRList* Frames = nullptr;
-  // The program that sums LayerSumLayers layers in one pass; made when first
-  // needed for that many layers.
+  // Layers drawn: the newest captures but one of the frames setting.
+  int32_t Layers = 0;
+  // The programs that sum LayerSumLayers layers in one pass, each layer read
+  // at its own place or all at one; made when first needed for that many layers.
   ZRShader* LayerSum = nullptr;
+  ZRShader* LayerSumAtOnePlace = nullptr;
   int32_t LayerSumLayers = 0;
   int32_t Current = -1;
   int32_t Highest = -1;
@@ -45,14 +52,43 @@ public:
   float Strength = 0.0f;
   bool NonPowerOfTwo = false;
 
+  // The layers' sum is kept (for the frame after this one) or was reused
+  // from the frame before; counted for the tests.
+  int32_t SumsKept = 0;
+  int32_t SumsReused = 0;
+
 private:
+  // What the layers' sum depends on besides the ring's pictures.
+  struct TSumLook {
+    float Strength = 0;
+    float Inflation = 0;
+    float Step = 0;
+    int32_t Width = 0;
+    int32_t Height = 0;
+    bool OnePass = false;
+    bool operator==(const TSumLook&) const = default;
+  };
+
   ZRTexture* CreateScreenSizedTexture(int32_t width, int32_t height, const uint8_t* black);
-  void Capture(int32_t frames);
-  void Draw(int32_t frames);
-  void DrawLayers(int32_t frames, float inflation, float step, TVector2 extent);
+  void Capture();
+  void Draw();
+  // The layers added to the frame, by the fastest way allowed.
+  void DrawLayersOnce(float inflation, float step, TVector2 extent);
+  void DrawLayers(float inflation, float step, TVector2 extent);
   // Whether the layers can be summed in one pass on this device.
   bool CanSumLayers(int32_t layers);
-  void DrawLayerSum(int32_t frames, float inflation, float step, TVector2 extent);
+  void DrawLayerSum(float inflation, float step, TVector2 extent);
+  // Whether the sum for the look is kept now, or is worth keeping because
+  // the look is held and the next frame comes before the next capture.
+  bool SumKept(const TSumLook& look) const;
+  bool SumWorthKeeping(const TSumLook& look);
+  // Draws the layers' sum into the kept texture.
+  void KeepSum(const TSumLook& look, float inflation, float step, TVector2 extent);
 
   ZAGLScene* FScene = nullptr;
+  // The layers' sum for FSumLook and the ring as it is, while valid.
+  GLLayerCache* FSum = nullptr;
+  TSumLook FSumLook;
+  // The look of the last frame the layers were drawn in.
+  TSumLook FLastLook;
 };

@@ -73,14 +73,20 @@ void ZAGLSBoard::Init() {
   LendTextures();
   BuildMonkeyField();
   SetFieldSampling();
+  FMonkeyOutline.Find(MonkeyTexture->GLId);
+  FBananaOutline.Find(BananaTexture->GLId);
+  FFlowerOutline.Find(FlowerTexture->GLId);
+  GLMain->TextureEngine->ResetBindCache();
 }
 
+float ZAGLSBoard::FieldLodBias() { return GLMain->SoftwareRenderer && GLMain->Shortcuts.PlainFieldSampling ? -0.5f : 0.0f; }
+
 void ZAGLSBoard::SetFieldSampling() {
-  if (!GLMain->SoftwareRenderer || !GLMain->Shortcuts.PlainFieldSampling) return;
+  if (FieldLodBias() == 0.0f) return;
   for (ZRTexture* texture : {MonkeyTexture, BananaTexture, FlowerTexture}) {
     glBindTexture(GL_TEXTURE_2D, texture->GLId);
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, 1.0f);
-    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_LOD_BIAS, -0.5f);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_LOD_BIAS, FieldLodBias());
   }
   GLMain->TextureEngine->ResetBindCache();
 }
@@ -128,6 +134,15 @@ void ZAGLSBoard::BuildMonkeyField() {
       }
     }
   }
+  FSmallestHalfSide = 0.0f;
+  for (const ZAGLSBMonkey& sprite : Sprites) {
+    const float half = 0.7f * sprite.Size;
+    if (FSmallestHalfSide == 0.0f || half < FSmallestHalfSide) FSmallestHalfSide = half;
+  }
+  // Room for the outlines' vertices from the start, so that drawing
+  // allocates nothing; four vertices a sprite until drawn.
+  MonkeyBuffer.SetCount(ZAGLSBMonkey::OutlineVertices * MonkeyCount);
+  BananaBuffer.SetCount(ZAGLSBMonkey::OutlineVertices * BananaCount);
   MonkeyBuffer.SetCount(4 * MonkeyCount);
   BananaBuffer.SetCount(4 * BananaCount);
 }
@@ -180,27 +195,43 @@ void ZAGLSBoard::RenderBackground() {
   if (scissored) ScissorToWindow(true);
   const bool flowers = App->Game->FlowersTime > 0;
   GLMaterialEngine* materials = GLMain->MaterialEngine;
-  GLTextureEngine* textures = GLMain->TextureEngine;
   materials->Begin();
   materials->Use2D();
   materials->SetBlend(1, White, 1.0f);
   materials->SetShaders(FScene->ParticleShader, nullptr);
   materials->Apply();
 
-  textures->BindSingle(flowers ? FlowerTexture : MonkeyTexture);
-  for (int32_t i = 0; i < MonkeyCount; ++i) Sprites[static_cast<size_t>(i)].FillQuad(MonkeyBuffer, i);
-  MonkeyBuffer.Draw();
-
-  textures->BindSingle(flowers ? FlowerTexture : BananaTexture);
-  for (int32_t i = 0; i < BananaCount; ++i) {
-    Sprites[static_cast<size_t>(MonkeyCount + i)].FillQuad(BananaBuffer, i);
-  }
-  BananaBuffer.Draw();
+  DrawSprites(MonkeyBuffer, 0, MonkeyCount, flowers ? FlowerTexture : MonkeyTexture);
+  DrawSprites(BananaBuffer, MonkeyCount, BananaCount, flowers ? FlowerTexture : BananaTexture);
 
   // The background ends at 13 percent of its brightness, a quarter in
   // flower mode.
   GLMain->System2D->DrawQuad(6, White, 0, 0, 640, 480, flowers ? 0.25f : 0.13f);
   if (scissored) ScissorToWindow(false);
+}
+
+void ZAGLSBoard::DrawSprites(ZAPVertexBuffer& buffer, int32_t first, int32_t count, ZRTexture* texture) {
+  GLMain->TextureEngine->BindSingle(texture);
+  if (!GLMain->Shortcuts.OutlinedField) {
+    buffer.SetCount(4 * count);
+    for (int32_t i = 0; i < count; ++i) Sprites[static_cast<size_t>(first + i)].FillQuad(buffer, i);
+    buffer.Draw();
+    return;
+  }
+  // The sprites add their light by their alpha: outside the outline they add nothing.
+  const GLSpriteOutline::TOutline& outline = FieldOutline(texture);
+  buffer.SetCount(ZAGLSBMonkey::OutlineVertices * count);
+  for (int32_t i = 0; i < count; ++i) Sprites[static_cast<size_t>(first + i)].FillOutline(buffer, i, outline);
+  buffer.Draw();
+}
+
+const GLSpriteOutline::TOutline& ZAGLSBoard::FieldOutline(const ZRTexture* texture) const {
+  const GLSpriteOutline* outline = texture == MonkeyTexture   ? &FMonkeyOutline
+                                   : texture == BananaTexture ? &FBananaOutline
+                                                              : &FFlowerOutline;
+  const float pixels = 2.0f * FSmallestHalfSide * static_cast<float>(GLMain->ViewWidth) / GLMain->System2D->Width;
+  const float bias = FieldLodBias();
+  return outline->Outline(GLSpriteOutline::HighestLevel(static_cast<float>(texture->Width), pixels, bias));
 }
 
 void ZAGLSBoard::RenderFrame() {

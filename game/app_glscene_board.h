@@ -6,6 +6,7 @@
 
 #include "app_glscene_monkeyboard.h"
 #include "app_particle_main.h"
+#include "gl_spriteoutline.h"
 #include "zok_object.h"
 
 #include <array>
@@ -72,6 +73,13 @@ private:
   static constexpr float WindowBottom = 460.0f;
 
   void RenderBackground();
+  // Writes the sprites from first on, count of them, into the buffer and
+  // draws them with the texture bound: over the picture's outline when the
+  // shortcut allows, else over their squares.
+  void DrawSprites(ZAPVertexBuffer& buffer, int32_t first, int32_t count, ZRTexture* texture);
+  // The outline of a background picture, for sampling at the current
+  // viewport; the whole square for a picture without one.
+  const GLSpriteOutline::TOutline& FieldOutline(const ZRTexture* texture) const;
   void RenderFrame();
   // The board's picture over the frame and the field.
   void DrawBoardPicture();
@@ -79,10 +87,18 @@ private:
   void ScissorToWindow(bool on);
   // The sampling of the background's sprites on a software renderer.
   void SetFieldSampling();
+  // The level-of-detail bias the background's sprites are sampled with.
+  static float FieldLodBias();
   // Lends the loaded textures to entities and particle systems.
   void LendTextures();
 
   ZAGLScene* FScene = nullptr;
+  // Where the monkey, banana and flower pictures hold anything.
+  GLSpriteOutline FMonkeyOutline;
+  GLSpriteOutline FBananaOutline;
+  GLSpriteOutline FFlowerOutline;
+  // The smallest half side a sprite of the field is drawn with.
+  float FSmallestHalfSide = 0.0f;
   // The board's picture as drawn, kept when layers are cached.
   GLLayerCache* FFrameLayer = nullptr;
 };

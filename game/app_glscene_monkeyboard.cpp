@@ -31,5 +31,20 @@ void ZAGLSBMonkey::Move() {
 }
 
 void ZAGLSBMonkey::FillQuad(ZAPVertexBuffer& buffer, int32_t index) const {
-  buffer.SetQuad(index, {Position.x, Position.y, 0.0f}, {1.0f, 1.0f, 1.0f, 0.7f * Alpha}, Angle, 0.7f * Size);
+  buffer.SetQuad(index, {Position.x, Position.y, 0.0f}, Colour(), Angle, DrawnHalfSide());
+}
+
+void ZAGLSBMonkey::FillOutline(ZAPVertexBuffer& buffer, int32_t index, const GLSpriteOutline::TOutline& outline) const {
+  // Corners 0-1-2-3, 0-3-4-5 and 0-5-6-7: each quad is convex, and
+  // neighbouring quads share their edge's very corners.
+  static constexpr int32_t Fan[OutlineVertices] = {0, 1, 2, 3, 0, 3, 4, 5, 0, 5, 6, 7};
+  const TVector3 centre{Position.x, Position.y, 0.0f};
+  const TVector3 turn{ZOKMath::SinDeg(Angle), ZOKMath::CosDeg(Angle), DrawnHalfSide()};
+  const TColor4 colour = Colour();
+  for (int32_t k = 0; k < OutlineVertices; ++k) {
+    const TVector2& picture = outline.Corners[static_cast<size_t>(Fan[k])];
+    // The square's corners run from -1 to 1 where the picture's run from 0 to 1.
+    const TVector2 corner{2.0f * picture.x - 1.0f, 2.0f * picture.y - 1.0f};
+    buffer.SetVertex(index * OutlineVertices + k, centre, colour, picture, corner, turn);
+  }
 }

@@ -5,6 +5,7 @@
 // where it stands. The board renderer builds the field of them and
 // draws it through the particle vertex program.
 
+#include "gl_spriteoutline.h"
 #include "zok_convert.h"
 
 #include <cstdint>
@@ -30,6 +31,13 @@ public:
   void Move();
   // Writes the sprite's quad as the four vertices 4i..4i+3.
   void FillQuad(ZAPVertexBuffer& buffer, int32_t index) const;
+  // Quads drawn over a picture's outline instead of its square, and the
+  // vertices they take.
+  static constexpr int32_t OutlineQuads = 3;
+  static constexpr int32_t OutlineVertices = 4 * OutlineQuads;
+  // Writes the part of the sprite's square inside the outline as the three
+  // quads of vertices 12i..12i+11, a fan around the outline's first corner.
+  void FillOutline(ZAPVertexBuffer& buffer, int32_t index, const GLSpriteOutline::TOutline& outline) const;
 
   TVector2 Position{};
   float Angle = 0.0f;
@@ -40,5 +48,8 @@ public:
   ZRTexture* Texture = nullptr;
 
 private:
+  TColor4 Colour() const { return {1.0f, 1.0f, 1.0f, 0.7f * Alpha}; }
+  float DrawnHalfSide() const { return 0.7f * Size; }
+
   ZAGLSBoard* FBoard = nullptr;
 };

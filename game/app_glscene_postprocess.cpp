@@ -194,15 +194,20 @@ void ZAGLSPostProcess::Init() {
   FlowersShader = new ZRShader("shaders\\flowers", this);
 }
 
-void ZAGLSPostProcess::BeginEffect(ZRShader* shader) {
+void ZAGLSPostProcess::BeginEffect(ZRShader* shader, ZRTexture* pattern) {
   FScene->GrabScreen();
   GLMaterialEngine* materials = GLMain->MaterialEngine;
   materials->Begin();
   materials->Use2D();
   materials->SetShaders(nullptr, shader);
-  materials->SetBlend(2, White, 1.0f);
+  // Every effect writes alpha 1: blending by it leaves the effect's colour.
+  const bool opaque = GLMain->Shortcuts.OpaqueEffects;
+  materials->SetBlend(opaque ? 0 : 2, White, 1.0f);
   materials->AddTexture(FScene->ScreenTexture);
   materials->Apply();
+  if (pattern != nullptr) GLMain->TextureEngine->Bind(pattern, 1);
+  // Nor can an alpha test drop anything.
+  if (opaque) GLMain->TextureEngine->EnableAlphaTest(false);
 }
 
 void ZAGLSPostProcess::Render() {
@@ -228,8 +233,7 @@ void ZAGLSPostProcess::RenderOneByOne(int32_t effects) {
     FScene->DrawScreenQuad();
   }
   if ((effects & Flowers) != 0) {
-    BeginEffect(FlowersShader);
-    GLMain->TextureEngine->Bind(FScene->Board->FlowerPowerTexture, 1);
+    BeginEffect(FlowersShader, FScene->Board->FlowerPowerTexture);
     SetFlowersParameters(0);
     FScene->DrawScreenQuad();
   }
@@ -265,8 +269,7 @@ bool ZAGLSPostProcess::RenderCombined(int32_t effects) {
     program->LoadText("post effects " + std::to_string(effects), TCombinedProgram(effects).Text());
   }
   if (program->ProgramId == 0) return false;
-  BeginEffect(program);
-  if ((effects & Flowers) != 0) GLMain->TextureEngine->Bind(FScene->Board->FlowerPowerTexture, 1);
+  BeginEffect(program, (effects & Flowers) != 0 ? FScene->Board->FlowerPowerTexture : nullptr);
   SetMosaicParameters(0);
   SetSlowMotionParameters(2);
   SetFlowersParameters(5);

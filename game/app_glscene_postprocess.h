@@ -31,8 +31,9 @@ public:
   std::array<ZRShader*, 8> Combined{};
 
 private:
-  // Copies the frame and sets up the effect's program over the copy.
-  void BeginEffect(ZRShader* shader);
+  // Copies the frame and sets up the effect's program over the copy, with
+  // the pattern, if any, as texture 1.
+  void BeginEffect(ZRShader* shader, ZRTexture* pattern = nullptr);
   // Each active effect in a pass of its own, over a copy of its own.
   void RenderOneByOne(int32_t effects);
   // The active effects in one pass over one copy; false when this device

@@ -108,6 +108,10 @@ bool GL_2DSystem::BeginTextured(ZRTexture* texture, int32_t mode, const TColor3&
 void GL_2DSystem::DrawTexturedQuad(ZRTexture* texture, int32_t mode, float left, float top, float right,
                                    float bottom, const TColor3& colour, float alpha) {
   if (!BeginTextured(texture, mode, colour, alpha)) return;
+  DrawTexturedRect(left, top, right, bottom);
+}
+
+void GL_2DSystem::DrawTexturedRect(float left, float top, float right, float bottom) {
   glBegin(GL_QUADS);
   glTexCoord2f(0, 1);
   glVertex2f(left, top);

@@ -51,6 +51,8 @@ public:
   // The whole texture over the rectangle, its top row (t = 1) at the top edge.
   void DrawTexturedQuad(ZRTexture* texture, int32_t mode, float left, float top, float right, float bottom,
                         const TColor3& colour, float alpha);
+  // The same rectangle with whatever material is applied.
+  void DrawTexturedRect(float left, float top, float right, float bottom);
   // One square cut from a grid texture, centred on (x, y), with whatever
   // material is applied.
   void DrawCell(float col, float row, float cellWidth, float cellHeight, float x, float y, float halfSize);

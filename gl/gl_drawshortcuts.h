@@ -22,6 +22,16 @@ struct TDrawShortcuts {
   // The motion-blur layers are summed by one fragment program in one
   // full-screen pass, each rounded as blending would round it.
   bool OnePassBlur = true;
+  // The motion-blur ring holds only the captures drawing uses, one fewer than
+  // the frames setting: the slot the next capture fills was never drawn.
+  bool BlurRingOfDrawnLayers = true;
+  // The motion-blur layers' sum, kept in a texture while nothing it depends
+  // on changes (between captures, at a held strength), is added again texel
+  // for pixel instead of summing the layers again.
+  bool KeptBlurSum = true;
+  // Motion-blur layers enlarged alike (slow motion) are summed by a program
+  // that works out the place it reads them at once instead of once a layer.
+  bool OnePlaceBlurLayers = true;
   // The active post-processing effects run as one program over one copy of
   // the frame.
   bool OnePassEffects = true;
@@ -47,15 +57,22 @@ struct TDrawShortcuts {
   // A cached layer blended by alpha is drawn only over its tiles that hold
   // anything: the clear ones would leave the frame as it is.
   bool FilledTilesOnly = true;
-  // On a software renderer a still layer blended by alpha and always drawn as
-  // recorded (the board's frame) is kept in 8 bits a channel instead of
-  // floating point, a quarter of the memory: the renderer's blending rounds
-  // each part's colour and alpha to 8 bits first, so the values are the same.
+  // The board's background sprites, which add their light by their alpha,
+  // are drawn over their pictures' outlines (convex, outside which every
+  // texel sampling may read is clear) instead of over their whole squares.
+  bool OutlinedField = true;
+  // On llvmpipe a still layer blended by alpha and always drawn as recorded
+  // (the board's frame) is kept in 8 bits a channel instead of floating
+  // point, a quarter of the memory: llvmpipe's blending rounds each part's
+  // colour and alpha to 8 bits first, so the values are the same.
   bool EightBitLayers = true;
   // An uncompressed picture whose red, green and blue agree in every pixel
   // (the font) is kept as luminance and alpha, half the memory of RGBA;
   // sampling hands out the same colour and alpha.
   bool GreyPictures = true;
+  // The post-processing passes write every pixel with alpha 1, so they
+  // replace the frame's pixels instead of blending over them.
+  bool OpaqueEffects = true;
 
   void SetAll(bool on);
 };
@@ -72,6 +89,9 @@ inline constexpr TDrawShortcutName DrawShortcutNames[] = {
     {"TintWhileDrawing", &TDrawShortcuts::TintWhileDrawing},
     {"ScissoredField", &TDrawShortcuts::ScissoredField},
     {"OnePassBlur", &TDrawShortcuts::OnePassBlur},
+    {"BlurRingOfDrawnLayers", &TDrawShortcuts::BlurRingOfDrawnLayers},
+    {"KeptBlurSum", &TDrawShortcuts::KeptBlurSum},
+    {"OnePlaceBlurLayers", &TDrawShortcuts::OnePlaceBlurLayers},
     {"OnePassEffects", &TDrawShortcuts::OnePassEffects},
     {"MipmapsWhenSampled", &TDrawShortcuts::MipmapsWhenSampled},
     {"CachedLayers", &TDrawShortcuts::CachedLayers},
@@ -79,8 +99,10 @@ inline constexpr TDrawShortcutName DrawShortcutNames[] = {
     {"PlainHaloSampling", &TDrawShortcuts::PlainHaloSampling},
     {"BlankHalosLeftOut", &TDrawShortcuts::BlankHalosLeftOut},
     {"FilledTilesOnly", &TDrawShortcuts::FilledTilesOnly},
+    {"OutlinedField", &TDrawShortcuts::OutlinedField},
     {"EightBitLayers", &TDrawShortcuts::EightBitLayers},
     {"GreyPictures", &TDrawShortcuts::GreyPictures},
+    {"OpaqueEffects", &TDrawShortcuts::OpaqueEffects},
 };
 
 inline void TDrawShortcuts::SetAll(bool on) {

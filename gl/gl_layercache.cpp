@@ -49,7 +49,7 @@ void GLLayerCache::Resize(int32_t width, int32_t height) {
   glBindTexture(GL_TEXTURE_2D, FTexture->GLId);
   // Parts blended by alpha are kept in floating point, as the drawing hands
   // them to the blending, unless 8 bits hand it the same values (see the header).
-  const bool eightBits = Kind == KindAdd || (Shown == ShownAsRecorded && GLMain->SoftwareRenderer &&
+  const bool eightBits = Kind != KindOver || (Shown == ShownAsRecorded && GLMain->BlendsInBytes &&
                                              GLMain->Shortcuts.EightBitLayers);
   const GLint format = eightBits ? GL_RGBA8 : GL_RGBA32F;
   glTexImage2D(GL_TEXTURE_2D, 0, format, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -140,6 +140,10 @@ void GLLayerCache::EndRecording() {
 }
 
 void GLLayerCache::Blend(uint32_t sourceFactor, uint32_t destinationFactor) const {
+  if (Kind == KindSum) {
+    glBlendFunc(sourceFactor, destinationFactor);
+    return;
+  }
   if (Kind == KindAdd) {
     // The light as the frame would add it; the alpha stays 1.
     glBlendFuncSeparate(sourceFactor, destinationFactor, GL_ZERO, GL_ONE);
@@ -156,13 +160,23 @@ void GLLayerCache::Draw(const TColor3& colour, float alpha) {
   GL_2DSystem* system = GLMain->System2D;
   const float sx = static_cast<float>(FViewWidth) / system->Width;
   const float sy = static_cast<float>(FViewHeight) / system->Height;
-  const int32_t mode = Kind == KindAdd ? 1 : 2;
+  // A sum is added by its own blending below, set up as light.
+  const int32_t mode = Kind == KindOver ? 2 : 1;
   if (FCovered && GLMain->Shortcuts.FilledTilesOnly) {
     if (system->BeginTextured(FTexture, mode, colour, alpha)) FCover.Draw(FLeft, FTop, sx, sy);
     return;
   }
   // The texture holds the box upside down: its first row at the box's top.
-  system->DrawTexturedQuad(FTexture, mode, static_cast<float>(FLeft) / sx,
-                           static_cast<float>(FBottom) / sy, static_cast<float>(FRight) / sx,
-                           static_cast<float>(FTop) / sy, colour, alpha);
+  const float left = static_cast<float>(FLeft) / sx;
+  const float top = static_cast<float>(FBottom) / sy;
+  const float right = static_cast<float>(FRight) / sx;
+  const float bottom = static_cast<float>(FTop) / sy;
+  if (Kind != KindSum) {
+    system->DrawTexturedQuad(FTexture, mode, left, top, right, bottom, colour, alpha);
+    return;
+  }
+  if (!system->BeginTextured(FTexture, mode, colour, alpha)) return;
+  // Colour and alpha added as they stand, which no blend mode does.
+  glBlendFunc(GL_ONE, GL_ONE);
+  system->DrawTexturedRect(left, top, right, bottom);
 }

@@ -6,18 +6,23 @@
 // recorded once, through the usual drawing calls, and again only when the
 // viewport or its content changes.
 //
-// Two kinds, by how the layer's parts meet the frame:
+// Three kinds, by how the layer's parts meet the frame:
 // - KindOver: parts blended by their alpha that do not overlap. The cache
 //   holds each part's own colour and alpha and is drawn blended by alpha.
 // - KindAdd: parts that add light. The cache holds the sum of the light
 //   and is drawn adding light; sums of light come out the same in any order.
+// - KindSum: parts that add light and alpha, each part's share the same
+//   whatever lies under it. The cache holds both sums, from black and
+//   transparent, and is drawn adding both as they stand; a channel stopped
+//   at its brightest level adds the same as the parts one after another.
+// Sums of light are kept in 8 bits a channel, the levels the frame holds.
 //
 // A layer blended by alpha is kept in floating point, as the drawing hands
 // its parts to the blending, when it may be drawn faded or tinted. One always
 // drawn as recorded (white, alpha 1) is kept in 8 bits a channel, a quarter
-// of the memory, with the EightBitLayers shortcut on a software renderer: its
-// blending rounds each part's colour and alpha to 8 bits before blending, so
-// the 8-bit texels hand it the very same values.
+// of the memory, with the EightBitLayers shortcut on llvmpipe: its blending
+// rounds each part's colour and alpha to 8 bits before blending, so the
+// 8-bit texels hand it the very same values.
 
 #include "gl_tilecover.h"
 #include "zok_convert.h"
@@ -30,7 +35,7 @@ class ZRTexture;
 
 class GLLayerCache : public ZOKObject {
 public:
-  enum TKind { KindOver, KindAdd };
+  enum TKind { KindOver, KindAdd, KindSum };
 
   // How the layer is drawn: always as recorded, or faded and tinted.
   enum TShown { ShownAsRecorded, ShownFaded };

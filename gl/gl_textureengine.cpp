@@ -235,6 +235,15 @@ void GLTextureEngine::KeepDecoded(int32_t internalFormat) {
   glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_COMPRESSED, &compressed);
   if (compressed != GL_TRUE) return;
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  // Every level is read before any is given its decoded texels: once a level
+  // changes format, the renderer reads the other compressed levels wrongly
+  // (llvmpipe hands out a corner of level 0 for level 1).
+  struct TLevel {
+    GLint Width = 0;
+    GLint Height = 0;
+    size_t Offset = 0;
+  };
+  std::vector<TLevel> levels;
   std::vector<uint8_t> texels;
   for (GLint level = 0;; ++level) {
     GLint w = 0;
@@ -242,10 +251,15 @@ void GLTextureEngine::KeepDecoded(int32_t internalFormat) {
     glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &w);
     glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_HEIGHT, &h);
     if (w <= 0 || h <= 0) break;
-    texels.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * static_cast<size_t>(bytes));
-    glGetTexImage(GL_TEXTURE_2D, level, format, GL_UNSIGNED_BYTE, texels.data());
-    glTexImage2D(GL_TEXTURE_2D, level, static_cast<GLint>(decoded), w, h, 0, format, GL_UNSIGNED_BYTE, texels.data());
+    levels.push_back({w, h, texels.size()});
+    texels.resize(texels.size() + static_cast<size_t>(w) * static_cast<size_t>(h) * static_cast<size_t>(bytes));
+    glGetTexImage(GL_TEXTURE_2D, level, format, GL_UNSIGNED_BYTE, texels.data() + levels.back().Offset);
     if (w == 1 && h == 1) break;
+  }
+  for (size_t level = 0; level < levels.size(); ++level) {
+    const TLevel& l = levels[level];
+    glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), static_cast<GLint>(decoded), l.Width, l.Height, 0, format,
+                 GL_UNSIGNED_BYTE, texels.data() + l.Offset);
   }
 }
 

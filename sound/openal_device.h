@@ -6,6 +6,11 @@
 //
 // A sample handle is the OpenAL buffer that holds the decoded sound; a channel
 // handle is the OpenAL source that plays one copy of it. 0 is never a handle.
+//
+// A long sound (the music) is not held decoded: it is streamed from its file
+// through a few short buffers taking turns in its source's queue, refilled by
+// Update() each frame. Its handle is the first of those buffers; it plays one
+// copy at a time.
 
 #include <AL/alc.h>
 
@@ -65,14 +70,28 @@ public:
   uint32_t SamplePlayEx(uint32_t sample, uint32_t start, int32_t frequency, int32_t volume, int32_t pan, bool loop);
   bool ChannelIsActive(uint32_t channel) const;
   void Apply3D() {}
+  // Refills the queues of the streamed samples that play; called every frame.
+  void Update();
+
+  // A sound decoding to more bytes than this is streamed.
+  size_t StreamBytes = size_t{1} << 20;
 
 private:
+  struct TStream;
   struct TSample {
+    TSample();
+    ~TSample();
     uint32_t Buffer = 0;
     TSampleInfo Info;
     std::vector<uint32_t> Sources;  // reserved to Info.Max at load, filled as copies are needed
+    std::unique_ptr<TStream> Stream;  // streamed samples only
   };
   TSample* FindSample(uint32_t sample) const;
+  // Puts the next part of the stream's sound into the buffer; false when the
+  // sound has ended (and does not loop).
+  static bool FillStreamBuffer(TStream& stream, uint32_t buffer);
+  // Starts the stream on its source from the frame given.
+  static void PlayStream(TStream& stream, uint32_t source, uint32_t startFrame, bool loop);
 
   ALCdevice* FDevice = nullptr;
   ALCcontext* FContext = nullptr;

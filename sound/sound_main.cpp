@@ -223,6 +223,7 @@ void ZOKSound::ForgetSound(const ZRSound* sound) {
 void ZOKSound::Update() {
   // The game plays without 3D sound; the listener is only kept.
   Device.Apply3D();
+  Device.Update();
 }
 
 void ZOKSound::ReportError(const std::string& message) { Engine->Error("ZOK_Sound", message); }

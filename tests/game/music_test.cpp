@@ -11,10 +11,17 @@ namespace {
 
 constexpr float MusicSeconds = 0.3f;
 
+// A frame time, and whether the music is streamed (as long music is) or
+// held decoded.
+struct TMusicCase {
+  int64_t FrameMs;
+  bool Streamed;
+};
+
 // The game with its sound system mixing into a wave file. Each test frame
 // lasts as long in real time as the game is told, so the device plays while
 // the game runs at that frame rate.
-struct MusicTest : GameFixture, testing::WithParamInterface<int64_t> {
+struct MusicTest : GameFixture, testing::WithParamInterface<TMusicCase> {
   void SetUp() override {
     sound_test::WaveOutput();
     GameFixture::SetUp();
@@ -26,6 +33,7 @@ struct MusicTest : GameFixture, testing::WithParamInterface<int64_t> {
     const auto frames = static_cast<int64_t>(seconds * 1000.0f) / ms;
     for (int64_t i = 0; i < frames; ++i) {
       Frame(ms);
+      app->Sound->Update();  // as the program's frame does after the rules
       std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     }
     app->Sound->Device.Free();  // closes the wave file
@@ -62,19 +70,28 @@ TGaps Gaps(const sound_test::TAudio& audio) {
 }
 
 // Whatever the frame time, the music joins itself at its loop point: the
-// sound device loops it, the game's clock does not restart it.
+// sound device loops it, the game's clock does not restart it. Streamed, its
+// queue (two seconds) is refilled frame by frame well before it runs dry.
 TEST_P(MusicTest, LoopsWithoutAGapAtAnyFrameRate) {
   // 132 whole periods: the file itself joins seamlessly.
   sound_test::WriteSine(env.HostFile("sounds/hydrotopos.wav"), 44100, 440.0f, MusicSeconds, 0.3f);
-  PlayFor(1.0f, GetParam());
+  if (GetParam().Streamed) app->Sound->Device.StreamBytes = 0;
+  const float seconds = GetParam().Streamed ? 3.0f : 1.0f;
+  PlayFor(seconds, GetParam().FrameMs);
   EXPECT_NE(game->MusicChannel, 0u);
-  const TGaps gaps = Gaps(sound_test::ReadAudio(sound_test::WaveOutput()));
-  EXPECT_GT(gaps.Heard, 2.5f * MusicSeconds);  // the loop point passed at least twice
+  const sound_test::TAudio audio = sound_test::ReadAudio(sound_test::WaveOutput());
+  const TGaps gaps = Gaps(audio);
+  EXPECT_GT(gaps.Heard, seconds - 0.5f);  // the loop point passed again and again
   EXPECT_LE(gaps.LongestSilence, 0.005f);
+  EXPECT_NEAR(sound_test::Analyse(audio).Frequency, 440.0f, 5.0f);  // the music itself, not noise
 }
 
-INSTANTIATE_TEST_SUITE_P(FrameTimes, MusicTest, testing::Values(10, 250),
-                         [](const testing::TestParamInfo<int64_t>& info) { return std::to_string(info.param) + "ms"; });
+INSTANTIATE_TEST_SUITE_P(FrameTimes, MusicTest,
+                         testing::Values(TMusicCase{10, false}, TMusicCase{250, false}, TMusicCase{10, true},
+                                         TMusicCase{250, true}),
+                         [](const testing::TestParamInfo<TMusicCase>& info) {
+                           return std::to_string(info.param.FrameMs) + "ms" + (info.param.Streamed ? "Streamed" : "");
+                         });
 
 TEST_F(MusicTest, AMissingFileIsTriedOnTheFirstFrameOnly) {
   Frame(250);

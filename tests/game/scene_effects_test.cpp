@@ -129,14 +129,27 @@ struct BlurFixture : SceneFixture {
 };
 
 // A setting above ten (here put in memory past the settings' range) makes
-// and uses only the ten pictures that drawing can use.
-TEST_F(BlurFixture, RingOfFifteenMakesAndUsesTenEntries) {
+// and uses only the ten pictures that drawing can use; of these, the one the
+// next capture fills is never drawn, and the ring of drawn layers leaves it out.
+TEST_F(BlurFixture, RingOfFifteenMakesOnlyThePicturesDrawingUses) {
+  struct Case {
+    bool DrawnOnly;
+    int32_t Slots, Current, Highest;
+  };
+  // Twelve captures: the ring has gone round once and a bit.
+  const Case cases[] = {{false, 10, 1, 9}, {true, 9, 2, 8}};
   ZAGLSBlur* blur = scene->Blur;
-  EXPECT_EQ(blur->Frames->Count(), 10);
-  for (int frame = 0; frame < 12; ++frame) BlurFrame(60);
-  EXPECT_EQ(ini->MotionBlurFrames, 10);
-  EXPECT_EQ(blur->Current, 1);
-  EXPECT_EQ(blur->Highest, 9);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.DrawnOnly);
+    GLMain->Shortcuts.BlurRingOfDrawnLayers = c.DrawnOnly;
+    blur->Resize();
+    EXPECT_EQ(blur->Frames->Count(), c.Slots);
+    EXPECT_EQ(blur->Layers, 9);
+    for (int frame = 0; frame < 12; ++frame) BlurFrame(60);
+    EXPECT_EQ(ini->MotionBlurFrames, 10);
+    EXPECT_EQ(blur->Current, c.Current);
+    EXPECT_EQ(blur->Highest, c.Highest);
+  }
 }
 
 TEST_F(BlurFixture, NothingIsCapturedOrDrawnInTheFirstTwentiethOfASecond) {
@@ -206,7 +219,8 @@ TEST_F(BlurFixture, ScreenCopyAndBlurRingFollowTheWindowsSize) {
     EXPECT_GE(scene->ScreenTexture->Width, c.Fit.Width);
     EXPECT_GE(scene->ScreenTexture->Height, c.Fit.Height);
     EXPECT_LT(scene->ScreenTexture->Width, 2 * c.Fit.Width);
-    ASSERT_EQ(blur->Frames->Count(), ZAGLSBlur::MaxFrames);
+    EXPECT_EQ(blur->Layers, ZAGLSBlur::MaxFrames - 1);
+    ASSERT_EQ(blur->Frames->Count(), blur->Layers);
     for (int32_t i = 0; i < blur->Frames->Count(); ++i) {
       EXPECT_GE(blur->Frame(i)->Width, c.Fit.Width);
       EXPECT_LT(blur->Frame(i)->Width, 2 * c.Fit.Width);

@@ -121,15 +121,15 @@ const PictureCase Cases[] = {
      }, false},
 };
 
-// One run of the game with the shortcuts on or off, in the game's default
+// One run of the game with the shortcuts given, in the game's default
 // settings (tint, motion blur), drawing every case's state.
 struct PictureSession : SceneFixture {
-  explicit PictureSession(bool shortcuts) : Shortcuts(shortcuts) {}
+  explicit PictureSession(const TDrawShortcuts& shortcuts) : Shortcuts(shortcuts) {}
   void Configure() override {
     ini->ApplyDefaults();
     ini->MotionBlur = true;
     ini->MotionBlurFrames = 10;
-    app->GL->Shortcuts.SetAll(Shortcuts);
+    app->GL->Shortcuts = Shortcuts;
   }
   void TestBody() override {}
 
@@ -148,16 +148,69 @@ struct PictureSession : SceneFixture {
     return pictures;
   }
 
-  bool Shortcuts;
+  // Every frame of a match whose motion blur goes through the steps.
+  void DrawBlurSteps(std::vector<TPicture>& pictures);
+
+  TDrawShortcuts Shortcuts;
+  int32_t BlurSumsKept = 0;
+  int32_t BlurSumsReused = 0;
 };
 
-std::vector<TPicture> DrawAll(bool shortcuts) {
+template <typename F>
+std::vector<TPicture> DrawSession(const TDrawShortcuts& shortcuts, F draw) {
   PictureSession session(shortcuts);
   session.SetUp();
   std::vector<TPicture> pictures;
-  if (!testing::Test::HasFatalFailure()) pictures = session.DrawCases();
+  if (!testing::Test::HasFatalFailure()) draw(session, pictures);
   session.TearDown();
   return pictures;
+}
+
+std::vector<TPicture> DrawAll(bool on) {
+  TDrawShortcuts shortcuts;
+  shortcuts.SetAll(on);
+  return DrawSession(shortcuts, [](PictureSession& s, std::vector<TPicture>& p) { p = s.DrawCases(); });
+}
+
+// Steps of the motion blur, each over a few frames of one length: captures
+// come every 0.05 seconds, so some frames fall between captures and some
+// bring one.
+struct BlurStep {
+  const char* Name;
+  int Frames;
+  int64_t Ms;
+  // Run before every frame, with the frame's number in the step.
+  std::function<void(ZAGame*, ZAGLScene*, int)> Hold;
+};
+
+const BlurStep BlurSteps[] = {
+    {"strength held", 14, 16, [](ZAGame*, ZAGLScene* s, int) { s->Blur->Strength = 1; }},
+    // Raised once, then fading frame by frame.
+    {"strength changing", 6, 16, [](ZAGame*, ZAGLScene* s, int f) { if (f == 0) s->Blur->Strength = 0.8f; }},
+    {"strength held again", 8, 10, [](ZAGame*, ZAGLScene* s, int) { s->Blur->Strength = 0.5f; }},
+    {"slow motion held", 12, 16, [](ZAGame* g, ZAGLScene*, int) { g->SlowMotionTime = 2; }},
+    {"slow motion ending", 6, 16, [](ZAGame* g, ZAGLScene*, int f) { g->SlowMotionTime = 1.1f - 0.1f * f; }},
+    {"slow motion, slow frames", 6, 45, [](ZAGame* g, ZAGLScene*, int) { g->SlowMotionTime = 2; }},
+    {"slow motion, fast frames", 12, 5, [](ZAGame* g, ZAGLScene*, int) { g->SlowMotionTime = 2; }},
+    {"slow motion over", 4, 16, [](ZAGame* g, ZAGLScene* s, int) {
+       g->SlowMotionTime = 0;
+       s->Blur->Strength = 1;
+     }},
+};
+
+void PictureSession::DrawBlurSteps(std::vector<TPicture>& pictures) {
+  Match(game, scene);
+  for (const BlurStep& step : BlurSteps) {
+    for (int frame = 0; frame < step.Frames; ++frame) {
+      step.Hold(game, scene, frame);
+      Tick(step.Ms);
+      Clear();
+      Draw();
+      pictures.push_back(TPicture::ReadBack(Width, Height));
+    }
+  }
+  BlurSumsKept = scene->Blur->SumsKept;
+  BlurSumsReused = scene->Blur->SumsReused;
 }
 
 TEST(ScenePictureTest, ShortcutsDrawTheReferencePicture) {
@@ -188,6 +241,46 @@ TEST(ScenePictureTest, ShortcutsDrawTheReferencePicture) {
       EXPECT_LE(d.LargestChannel, MaxSamplingDifference) << figures;
     }
     std::printf("%s\n", figures.c_str());
+  }
+}
+
+// The blur's sum kept between captures, its ring of only the layers drawn,
+// and its layers read at one place in slow motion give the very same pixels,
+// alpha included, as summing the layers every frame, each at its own place,
+// from a ring with the never-drawn slot, frame after frame. Only
+// a sum made in one pass is kept: layers added one by one are each rounded
+// against the frame under them.
+TEST(ScenePictureTest, KeptBlurSumAddsTheSamePixelsEveryFrame) {
+  for (const bool onePass : {true, false}) {
+    SCOPED_TRACE(onePass ? "one pass" : "layer by layer");
+    TDrawShortcuts shortcuts;
+    shortcuts.OnePassBlur = onePass;
+    TDrawShortcuts longWay = shortcuts;
+    longWay.KeptBlurSum = longWay.BlurRingOfDrawnLayers = longWay.OnePlaceBlurLayers = false;
+    int32_t kept = 0;
+    int32_t reused = 0;
+    const std::vector<TPicture> reference =
+        DrawSession(longWay, [](PictureSession& s, std::vector<TPicture>& p) { s.DrawBlurSteps(p); });
+    ASSERT_FALSE(HasFatalFailure());
+    const std::vector<TPicture> fast = DrawSession(shortcuts, [&](PictureSession& s, std::vector<TPicture>& p) {
+      s.DrawBlurSteps(p);
+      kept = s.BlurSumsKept;
+      reused = s.BlurSumsReused;
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(reference.size(), fast.size());
+    size_t frame = 0;
+    for (const BlurStep& step : BlurSteps) {
+      for (int f = 0; f < step.Frames; ++f, ++frame) {
+        EXPECT_TRUE(reference[frame].Texels == fast[frame].Texels) << step.Name << ", frame " << f;
+      }
+    }
+    if (onePass) {
+      EXPECT_GT(kept, 0);
+      EXPECT_GT(reused, kept);
+    } else {
+      EXPECT_EQ(kept + reused, 0);
+    }
   }
 }
 

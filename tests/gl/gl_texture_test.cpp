@@ -3,6 +3,7 @@
 #include "gl_gammacorrection.h"
 #include "gl_lightingengine.h"
 #include "gl_rendertotexture.h"
+#include "gl_spriteoutline.h"
 #include "gl_stencilbuffer.h"
 #include "gl_textureengine.h"
 #include "gl_vsync.h"
@@ -129,6 +130,116 @@ TEST_F(GLFixture, TexturesSampledWithoutMipmapsGetTheirChainOnlyWhenAsked) {
     delete texture;
   }
   Device->Shortcuts.MipmapsWhenSampled = true;
+}
+
+// On a software renderer a compressed picture is kept as the texels its
+// compression decodes to, every level as the compressed one samples it.
+TEST_F(GLFixture, CompressedPicturesKeptDecodedKeepEveryLevel) {
+  constexpr int32_t Size = 32;
+  std::vector<uint8_t> pixels(Size * Size * 4);
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>((i * 29) ^ (i / 97));
+  Env.WriteFile("textures/levels.tga", PictureFiles::TGA(2, 32, Size, Size, pixels));
+  const bool software = Device->SoftwareRenderer;
+  Device->SoftwareRenderer = true;
+  std::vector<uint8_t> levels[2];
+  for (int i = 0; i < 2; ++i) {
+    Device->Shortcuts.DecodedTextures = i == 1;
+    auto* texture = new ZRTexture("textures\\levels", nullptr);
+    glBindTexture(GL_TEXTURE_2D, texture->GLId);
+    GLint compressed = GL_FALSE;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_COMPRESSED, &compressed);
+    EXPECT_EQ(compressed == GL_TRUE, i == 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    for (int32_t level = 0; (Size >> level) > 0; ++level) {
+      std::vector<uint8_t> texels(static_cast<size_t>(Size >> level) * static_cast<size_t>(Size >> level) * 4);
+      glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+      levels[i].insert(levels[i].end(), texels.begin(), texels.end());
+    }
+    delete texture;
+  }
+  EXPECT_EQ(levels[0], levels[1]);
+  Device->Shortcuts.DecodedTextures = true;
+  Device->SoftwareRenderer = software;
+}
+
+namespace {
+// True when p lies inside the counter-clockwise outline or on its edge.
+bool Inside(const GLSpriteOutline::TOutline& outline, const TVector2& p) {
+  for (int32_t k = 0; k < outline.Count; ++k) {
+    const TVector2& a = outline.Corners[static_cast<size_t>(k)];
+    const TVector2& b = outline.Corners[static_cast<size_t>((k + 1) % outline.Count)];
+    if ((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x) < -1e-6f) return false;
+  }
+  return true;
+}
+}  // namespace
+
+// A sprite's outline holds every sample that may read a texel above alpha 0,
+// on the picture's far side too where the picture repeats, and leaves out
+// the clear rest.
+TEST_F(GLFixture, SpriteOutlinesHoldEverySampleOfWhatIsNotClear) {
+  constexpr int32_t Size = 32;
+  struct Case {
+    const char* Name;
+    int32_t Column;
+    int32_t Row;
+    TVector2 Outside;
+  };
+  // A blob of 3 x 3 texels around the given texel, and a point far from it.
+  const Case cases[] = {{"middle", 20, 16, {0.05f, 0.95f}}, {"left edge", 0, 16, {0.5f, 0.05f}}};
+  for (const Case& c : cases) {
+    std::vector<uint8_t> pixels(Size * Size * 4, 0);
+    for (int32_t j = 0; j < Size; ++j) {
+      for (int32_t i = 0; i < Size; ++i) {
+        const bool filled = std::abs(i - c.Column) <= 1 && std::abs(j - c.Row) <= 1;
+        if (filled) pixels[static_cast<size_t>(j * Size + i) * 4 + 3] = 200;
+      }
+    }
+    Env.WriteFile("textures/blob.tga", PictureFiles::TGA(2, 32, Size, Size, pixels));
+    auto* texture = new ZRTexture(nullptr);
+    texture->SetCompression(0);
+    texture->Load("textures\\blob");
+    GLSpriteOutline outline;
+    outline.Find(texture->GLId);
+    // The texels as sampling sees them.
+    std::vector<uint8_t> texels(pixels.size());
+    glBindTexture(GL_TEXTURE_2D, texture->GLId);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    const GLSpriteOutline::TOutline& level0 = outline.Outline(0);
+    // Every linear sample that reads a filled texel of level 0: within one texel of it.
+    int32_t seen = 0;
+    for (int32_t j = 0; j < Size; ++j) {
+      for (int32_t i = 0; i < Size; ++i) {
+        if (texels[static_cast<size_t>(j * Size + i) * 4 + 3] == 0) continue;
+        ++seen;
+        for (const float ds : {-0.99f, 0.0f, 0.99f}) {
+          for (const float dt : {-0.99f, 0.0f, 0.99f}) {
+            TVector2 p{(static_cast<float>(i) + 0.5f + ds) / Size, (static_cast<float>(j) + 0.5f + dt) / Size};
+            // Read from the other side of the repeating picture.
+            if (p.x < 0) p.x += 1;
+            EXPECT_TRUE(Inside(level0, p)) << c.Name << " " << p.x << " " << p.y;
+          }
+        }
+      }
+    }
+    EXPECT_GT(seen, 0) << c.Name;
+    EXPECT_FALSE(Inside(level0, c.Outside)) << c.Name;
+    // Past the levels looked at, the whole square.
+    EXPECT_EQ(outline.Outline(GLSpriteOutline::Levels).Count, 4);
+    delete texture;
+  }
+}
+
+// The highest level trilinear sampling may read, a level of slack included.
+TEST(TextureRules, SpriteOutlineLevelFollowsTheDrawnSize) {
+  struct Case {
+    float Pixels;
+    float Bias;
+    int32_t Level;
+  };
+  const Case cases[] = {{256, 0, 0}, {128, 0, 2}, {98, -0.5f, 1}, {32, 0, 4}, {0, 0, GLSpriteOutline::Levels}};
+  for (const Case& c : cases) EXPECT_EQ(GLSpriteOutline::HighestLevel(128, c.Pixels, c.Bias), c.Level) << c.Pixels;
 }
 
 TEST_F(GLFixture, GreyPicturesAreKeptAsLuminanceAndAlpha) {
