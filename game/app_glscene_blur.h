@@ -3,7 +3,8 @@
 // of game time, drawn additively over the current frame with growing
 // strength and, normally, enlarged the more the older they are, so that fast
 // play leaves a zooming trail. During slow motion the layers are enlarged by
-// one screen unit only and the blur is strong.
+// one screen unit only and the blur is strong. Between captures, at a held
+// strength, the layers' sum is kept and added again as it stands.
 
 #include "zok_convert.h"
 #include "zok_object.h"
@@ -88,6 +89,6 @@ private:
   // The layers' sum for FSumLook and the ring as it is, while valid.
   GLLayerCache* FSum = nullptr;
   TSumLook FSumLook;
-  // The look of the frame before, drawn or not.
+  // The look of the last frame the layers were drawn in.
   TSumLook FLastLook;
 };

@@ -58,10 +58,10 @@ struct TDrawShortcuts {
   // are drawn over their pictures' outlines (convex, outside which every
   // texel sampling may read is clear) instead of over their whole squares.
   bool OutlinedField = true;
-  // On a software renderer a still layer blended by alpha and always drawn as
-  // recorded (the board's frame) is kept in 8 bits a channel instead of
-  // floating point, a quarter of the memory: the renderer's blending rounds
-  // each part's colour and alpha to 8 bits first, so the values are the same.
+  // On llvmpipe a still layer blended by alpha and always drawn as recorded
+  // (the board's frame) is kept in 8 bits a channel instead of floating
+  // point, a quarter of the memory: llvmpipe's blending rounds each part's
+  // colour and alpha to 8 bits first, so the values are the same.
   bool EightBitLayers = true;
   // An uncompressed picture whose red, green and blue agree in every pixel
   // (the font) is kept as luminance and alpha, half the memory of RGBA;

@@ -49,7 +49,7 @@ void GLLayerCache::Resize(int32_t width, int32_t height) {
   glBindTexture(GL_TEXTURE_2D, FTexture->GLId);
   // Parts blended by alpha are kept in floating point, as the drawing hands
   // them to the blending, unless 8 bits hand it the same values (see the header).
-  const bool eightBits = Kind != KindOver || (Shown == ShownAsRecorded && GLMain->SoftwareRenderer &&
+  const bool eightBits = Kind != KindOver || (Shown == ShownAsRecorded && GLMain->BlendsInBytes &&
                                              GLMain->Shortcuts.EightBitLayers);
   const GLint format = eightBits ? GL_RGBA8 : GL_RGBA32F;
   glTexImage2D(GL_TEXTURE_2D, 0, format, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);

@@ -26,9 +26,9 @@
 // A layer blended by alpha is kept in floating point, as the drawing hands
 // its parts to the blending, when it may be drawn faded or tinted. One always
 // drawn as recorded (white, alpha 1) is kept in 8 bits a channel, a quarter
-// of the memory, with the EightBitLayers shortcut on a software renderer: its
-// blending rounds each part's colour and alpha to 8 bits before blending, so
-// the 8-bit texels hand it the very same values.
+// of the memory, with the EightBitLayers shortcut on llvmpipe: its blending
+// rounds each part's colour and alpha to 8 bits before blending, so the
+// 8-bit texels hand it the very same values.
 
 #include "gl_tilecover.h"
 #include "zok_convert.h"

@@ -110,7 +110,8 @@ void ZOKGL::Initialize(TGLWindowHandle window, const std::string& name, int32_t 
 void ZOKGL::DetectSoftwareRenderer() {
   const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   const std::string_view name = renderer != nullptr ? renderer : "";
-  SoftwareRenderer = name.find("llvmpipe") != std::string_view::npos || name.find("softpipe") != std::string_view::npos;
+  BlendsInBytes = name.find("llvmpipe") != std::string_view::npos;
+  SoftwareRenderer = BlendsInBytes || name.find("softpipe") != std::string_view::npos;
   Engine->Console->Log("ZOK GL: Renderer \"" + std::string(name) + "\"");
 }
 

@@ -146,6 +146,9 @@ public:
   int32_t CurrentContext = 0;
   // True when GL_RENDERER names a software rasteriser (llvmpipe, softpipe).
   bool SoftwareRenderer = false;
+  // llvmpipe: blends into an 8-bit frame in 8 bits (each part's colour
+  // rounded to 8 bits first).
+  bool BlendsInBytes = false;
   TDrawShortcuts Shortcuts;
   // The cached layer being recorded, which chooses the blend factors while
   // it is; none otherwise.
