@@ -10,6 +10,8 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 ZAGLSGlow::ZAGLSGlow(ZAGLScene* scene) : ZOKObject(scene, "GL Glow") {}
 
@@ -24,7 +26,35 @@ void ZAGLSGlow::Init() {
   if (GLMain->TextureEngine->HasAnisotropy) {
     glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, &FLoadedAnisotropy);
   }
+  FindBlankCells();
   GLMain->TextureEngine->ResetBindCache();
+}
+
+void ZAGLSGlow::FindBlankCells() {
+  FBlankCells.fill(false);
+  const int32_t width = Halo->Width;
+  const int32_t height = Halo->Height;
+  if (width < 16 || height < 16) return;
+  std::vector<uint8_t> texels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+  const int32_t cellWidth = width / 16;
+  const int32_t cellHeight = height / 16;
+  for (int32_t code = 0; code < 256; ++code) {
+    // The picture's rows run from the bottom up, the grid's from the top
+    // down; the ring wraps around the picture's edges as repeated sampling does.
+    const int32_t left = (code % 16) * cellWidth;
+    const int32_t bottom = height - (code / 16 + 1) * cellHeight;
+    bool blank = true;
+    for (int32_t y = bottom - 1; blank && y <= bottom + cellHeight; ++y) {
+      for (int32_t x = left - 1; blank && x <= left + cellWidth; ++x) {
+        const size_t at = (static_cast<size_t>((y + height) % height) * static_cast<size_t>(width) +
+                           static_cast<size_t>((x + width) % width)) * 4;
+        blank = (texels[at] | texels[at + 1] | texels[at + 2] | texels[at + 3]) == 0;
+      }
+    }
+    FBlankCells[static_cast<size_t>(code)] = blank;
+  }
 }
 
 ZAGLSGlow::TSampling ZAGLSGlow::SamplingFor(float size) const {
@@ -53,6 +83,10 @@ void ZAGLSGlow::SetSampling(TSampling sampling) {
 
 void ZAGLSGlow::DrawHalo(ZRFont* font, int32_t align, std::string_view text, float x, float y, float size,
                          float level) {
-  SetSampling(SamplingFor(size));
-  GLMain->System2D->Font->DrawHalo(font, Halo, HaloScale, align, x, y, {level, level, level}, 1.0f, size, text);
+  const TSampling sampling = SamplingFor(size);
+  SetSampling(sampling);
+  // Sampled bilinear from the first level, a blank cell adds nothing.
+  const bool leaveBlanksOut = sampling == SamplingMagnified && GLMain->Shortcuts.BlankHalosLeftOut;
+  GLMain->System2D->Font->DrawHalo(font, Halo, HaloScale, align, x, y, {level, level, level}, 1.0f, size, text,
+                                   leaveBlanksOut ? &FBlankCells : nullptr);
 }

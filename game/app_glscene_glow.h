@@ -7,6 +7,7 @@
 
 #include "zok_object.h"
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -44,9 +45,15 @@ private:
   };
   TSampling SamplingFor(float size) const;
   void SetSampling(TSampling sampling);
+  // Marks the cells of the halo picture that bilinear sampling of the first
+  // level finds black and clear: every texel of the cell and of the ring of
+  // texels around it.
+  void FindBlankCells();
 
   TSampling FSampling = SamplingAsLoaded;
   // The halo picture's own minifying filter and anisotropy.
   int32_t FLoadedMinFilter = 0;
   float FLoadedAnisotropy = 1;
+  // Per character code: its halo adds nothing when sampled bilinear.
+  std::array<bool, 256> FBlankCells{};
 };

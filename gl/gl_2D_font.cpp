@@ -53,17 +53,19 @@ void GLFont::DrawText(ZRFont* font, int32_t align, float x, float y, const TColo
   // Negative fonts darken the frame under the glyphs, average ones blend by
   // alpha, everything else adds light.
   const int32_t mode = font->Style == ZRFont::StyleNegative ? 3 : font->Style == ZRFont::StyleAverage ? 2 : 1;
-  DrawGlyphs(font, font->Texture, mode, align, x, y, colour, alpha, size, 1.0f, text);
+  DrawGlyphs(font, font->Texture, mode, align, x, y, colour, alpha, size, 1.0f, text, nullptr);
 }
 
 void GLFont::DrawHalo(ZRFont* font, ZRTexture* halo, float haloScale, int32_t align, float x, float y,
-                      const TColor3& colour, float alpha, float size, std::string_view text) {
+                      const TColor3& colour, float alpha, float size, std::string_view text,
+                      const std::array<bool, 256>* blank) {
   if (font == nullptr || halo == nullptr) return;
-  DrawGlyphs(font, halo, 1, align, x, y, colour, alpha, size, haloScale, text);
+  DrawGlyphs(font, halo, 1, align, x, y, colour, alpha, size, haloScale, text, blank);
 }
 
 void GLFont::DrawGlyphs(ZRFont* font, ZRTexture* picture, int32_t mode, int32_t align, float x, float y,
-                        const TColor3& colour, float alpha, float size, float cellScale, std::string_view text) {
+                        const TColor3& colour, float alpha, float size, float cellScale, std::string_view text,
+                        const std::array<bool, 256>* blank) {
   GLMaterialEngine* materials = GLMain->MaterialEngine;
   materials->Begin();
   materials->Use2D();
@@ -78,7 +80,9 @@ void GLFont::DrawGlyphs(ZRFont* font, ZRTexture* picture, int32_t mode, int32_t 
     const auto c = static_cast<unsigned char>(ch);
     const float h = static_cast<float>(font->CharWidths[c]) * size * 0.5f / 2;
     x += h;
-    system->DrawCell(static_cast<float>(c % 16), static_cast<float>(c / 16), 0.0625f, 0.0625f, x, y, halfSize);
+    if (blank == nullptr || !(*blank)[c]) {
+      system->DrawCell(static_cast<float>(c % 16), static_cast<float>(c / 16), 0.0625f, 0.0625f, x, y, halfSize);
+    }
     x += h;
   }
 }

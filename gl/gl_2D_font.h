@@ -6,6 +6,7 @@
 #include "zok_convert.h"
 #include "zok_object.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -41,14 +42,17 @@ public:
 
   // Additive glow around the text's glyphs: the halo picture has the font's
   // grid, and each of its cells is drawn haloScale times the glyph's square
-  // on the same centre.
+  // on the same centre. The cells blank marks (one per character code, when
+  // given) add nothing and are left out.
   void DrawHalo(ZRFont* font, ZRTexture* halo, float haloScale, int32_t align, float x, float y,
-                const TColor3& colour, float alpha, float size, std::string_view text);
+                const TColor3& colour, float alpha, float size, std::string_view text,
+                const std::array<bool, 256>* blank = nullptr);
 
   std::vector<ZRFont*> Fonts;
   int32_t LastFont = -1;
 
 private:
   void DrawGlyphs(ZRFont* font, ZRTexture* picture, int32_t mode, int32_t align, float x, float y,
-                  const TColor3& colour, float alpha, float size, float cellScale, std::string_view text);
+                  const TColor3& colour, float alpha, float size, float cellScale, std::string_view text,
+                  const std::array<bool, 256>* blank);
 };

@@ -51,6 +51,9 @@ struct TDrawShortcuts {
   // sampled without anisotropic filtering, and bilinear from the first level
   // where they are drawn larger than their picture's cells: the same texels.
   bool PlainHaloSampling = true;
+  // Halos so sampled are not drawn for characters whose halo cell, with
+  // the texels around it, is black and clear (the space): they add nothing.
+  bool BlankHalosLeftOut = true;
   // A cached layer blended by alpha is drawn only over its tiles that hold
   // anything: the clear ones would leave the frame as it is.
   bool FilledTilesOnly = true;
@@ -94,6 +97,7 @@ inline constexpr TDrawShortcutName DrawShortcutNames[] = {
     {"CachedLayers", &TDrawShortcuts::CachedLayers},
     {"PlainFieldSampling", &TDrawShortcuts::PlainFieldSampling},
     {"PlainHaloSampling", &TDrawShortcuts::PlainHaloSampling},
+    {"BlankHalosLeftOut", &TDrawShortcuts::BlankHalosLeftOut},
     {"FilledTilesOnly", &TDrawShortcuts::FilledTilesOnly},
     {"OutlinedField", &TDrawShortcuts::OutlinedField},
     {"EightBitLayers", &TDrawShortcuts::EightBitLayers},

@@ -9,15 +9,20 @@
 #include "app_game_player.h"
 #include "app_glscene_board.h"
 #include "app_glscene_flash.h"
+#include "app_glscene_glow.h"
 #include "app_glscene_helpscreen.h"
 #include "app_glscene_monkeyboard.h"
 #include "gl_2D.h"
+#include "gl_2D_font.h"
 #include "gl_main.h"
 #include "resource_list.h"
 #include "zok_main.h"
 #include "zok_timer.h"
 
+#include <epoxy/gl.h>
+
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -309,6 +314,49 @@ TEST_F(SceneFixture, MenuFadesInFromBlack) {
   }
   EXPECT_LE(scene->Flash->FadeTime, 0.0f);
   EXPECT_GT(BrightPixels(0, 0, 640, 480), 5000);
+}
+
+// The primitives GL feedback mode sees while draw() runs (a quad may come
+// back as one polygon or as two triangles).
+int PolygonsDrawn(const std::function<void()>& draw) {
+  std::vector<GLfloat> buffer(1 << 14);
+  glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_2D, buffer.data());
+  glRenderMode(GL_FEEDBACK);
+  draw();
+  const GLint used = glRenderMode(GL_RENDER);
+  int polygons = 0;
+  for (GLint i = 0; i < used;) {
+    const auto token = static_cast<GLint>(buffer[static_cast<size_t>(i++)]);
+    if (token != GL_POLYGON_TOKEN) continue;
+    const auto corners = static_cast<GLint>(buffer[static_cast<size_t>(i++)]);
+    i += 2 * corners;
+    ++polygons;
+  }
+  return polygons;
+}
+
+TEST_F(SceneFixture, GlowHalosOfBlankCellsAreLeftOutOnlyWhenSampledBilinear) {
+  // At 640 x 480 a halo of size 1.5 is drawn larger than its cell (bilinear
+  // sampling), one of size 1 smaller. The space's halo cell is blank.
+  if (!GLMain->SoftwareRenderer) GTEST_SKIP() << "halos are sampled as loaded on this renderer";
+  ZRFont* font = GLMain->System2D->Font->FindFont("Default");
+  ASSERT_NE(font, nullptr);
+  struct Case {
+    const char* Text;
+    float Size;
+    bool LeftOut;
+    int Halos;
+  };
+  for (const Case& c : {Case{"A A", 1.5f, true, 2}, Case{" ", 1.5f, true, 0}, Case{"A A", 1.5f, false, 3},
+                        Case{"A A", 1.0f, true, 3}, Case{" ", 1.0f, true, 1}}) {
+    GLMain->Shortcuts.BlankHalosLeftOut = c.LeftOut;
+    GLMain->System2D->Begin2D();
+    const int one = PolygonsDrawn([&] { scene->Glow->DrawHalo(font, 0, "A", 100, 100, c.Size, 1); });
+    const int drawn = PolygonsDrawn([&] { scene->Glow->DrawHalo(font, 0, c.Text, 100, 100, c.Size, 1); });
+    GLMain->System2D->End2D();
+    ASSERT_GT(one, 0);
+    EXPECT_EQ(drawn, c.Halos * one) << c.Text << " " << c.Size << " " << c.LeftOut;
+  }
 }
 
 }  // namespace
