@@ -18,6 +18,7 @@
 #include "gl_2D_font.h"
 #include "gl_2D_screen.h"
 #include "gl_gammacorrection.h"
+#include "gl_layercache.h"
 #include "gl_main.h"
 #include "gl_rendertotexture.h"
 #include "gl_scene_main.h"
@@ -56,6 +57,7 @@ ZAGLScene::ZAGLScene(ZOKObject* owner, const std::string& name) : GLScene(owner,
   HighScoreScreen = new ZAGLSHighScore(this);
   PostProcess = new ZAGLSPostProcess(this);
   PageTexts = new ZAGLSTextLayer(this, "GL Page Texts", GLLayerCache::KindAdd);
+  FScoreLineLayer = new GLLayerCache(this, "GL Score Line", GLLayerCache::KindComposed, GLLayerCache::ShownAsRecorded);
 }
 
 ZAGLScene::~ZAGLScene() {
@@ -107,6 +109,7 @@ void ZAGLScene::ViewportChanged() {
   RenderToTexture->CreateTarget(ScreenTexture);
   Blur->Resize();
   Board->ViewportChanged();
+  FScoreLineLayer->Invalidate();
   Menu->ViewportChanged();
   PageTexts->Invalidate();
 }
@@ -161,46 +164,69 @@ void ZAGLScene::ReleaseHiddenLayers(int32_t state) {
     PageTexts->Release();
   } else {
     Board->ReleaseLayers();
+    FScoreLineLayer->Release();
   }
 }
 
 void ZAGLScene::ScoreText(int32_t score, std::string& text) { text = ZOKConvert::IntToStr(score); }
 
 void ZAGLScene::RenderScoreLine() {
+  const bool changed = UpdateScoreLine();
+  if (!GLMain->Shortcuts.CachedLayers) {
+    DrawScoreLine();
+    return;
+  }
+  if (changed) FScoreLineLayer->Invalidate();
+  // The glyph cells of the line's largest texts reach from 19.6 to 40.4.
+  FScoreLineLayer->DrawCached(0, 16, 640, 44, White, 1.0f, [this] { DrawScoreLine(); });
+}
+
+bool ZAGLScene::UpdateScoreLine() {
   const ZAGame* game = App->Game;
   const ZAIni* ini = App->Ini;
   // The prompt to join shows in the second half of every second.
   float whole = 0;
   const bool blink = std::modf(Engine->Timer->GameTime, &whole) >= 0.5f;
-
   const ZAGPlayer* players[2] = {game->PlayerOne, game->PlayerTwo};
+  const std::string* prompts[2] = {&ini->Player1.TextToEnterGame, &ini->Player2.TextToEnterGame};
+  bool changed = false;
   for (int32_t side = 0; side < 2; ++side) {
-    const int32_t score = players[side] != nullptr ? players[side]->Score : 0;
+    const ZAGPlayer* player = players[side];
+    const int32_t score = player != nullptr ? player->Score : 0;
     if (score != FScores[side]) {
       FScores[side] = score;
       ScoreText(score, FScoreTexts[side]);
+      changed = true;
+    }
+    const bool present = player != nullptr;
+    const bool prompt = present && blink && !player->IsHuman();
+    const std::string* text = !present ? nullptr : prompt ? prompts[side] : &player->Name;
+    if (present != FSidePresent[side] || prompt != FSidePrompt[side] ||
+        (text != nullptr && *text != FSideTexts[side])) {
+      FSidePresent[side] = present;
+      FSidePrompt[side] = prompt;
+      if (text != nullptr) FSideTexts[side] = *text;
+      changed = true;
     }
   }
+  return changed;
+}
 
-  const ZAGPlayer* left = players[0];
-  if (left != nullptr) {
-    if (blink && !left->IsHuman()) {
-      ScoreLineText(1, 270, Grey, 1.2f, ini->Player1.TextToEnterGame);
+void ZAGLScene::DrawScoreLine() {
+  // A name or prompt, right-aligned left of the scores or left-aligned right of them.
+  auto side = [this](int32_t s, int32_t align, float x) {
+    if (!FSidePresent[s]) return;
+    if (FSidePrompt[s]) {
+      ScoreLineText(align, x, Grey, 1.2f, FSideTexts[s]);
     } else {
-      ScoreLineText(1, 270, White, 1.3f, left->Name);
+      ScoreLineText(align, x, White, 1.3f, FSideTexts[s]);
     }
-  }
+  };
+  side(0, 1, 270);
   ScoreLineText(1, 315, White, 1.6f, FScoreTexts[0]);
   ScoreLineText(2, 320, White, 1.6f, ":");
   ScoreLineText(0, 325, White, 1.6f, FScoreTexts[1]);
-  const ZAGPlayer* right = players[1];
-  if (right != nullptr) {
-    if (blink && !right->IsHuman()) {
-      ScoreLineText(0, 370, Grey, 1.2f, ini->Player2.TextToEnterGame);
-    } else {
-      ScoreLineText(0, 370, White, 1.3f, right->Name);
-    }
-  }
+  side(1, 0, 370);
 }
 
 void ZAGLScene::ScoreLineText(int32_t align, float x, const TColor3& colour, float size, std::string_view text) {

@@ -13,6 +13,7 @@
 #include <string_view>
 
 class GLGammaCorrection;
+class GLLayerCache;
 class GLRenderToTexture;
 class GLStencilBuffer;
 class GLVSync;
@@ -89,8 +90,13 @@ public:
 
 private:
   void RenderNetwork();
-  // Names, scores and join prompts at the top of a match.
+  // Names, scores and join prompts at the top of a match: from a cached
+  // layer, recorded again when one of them changes.
   void RenderScoreLine();
+  // Draws the score line's texts.
+  void DrawScoreLine();
+  // Brings the texts the score line shows up to date; true when one changed.
+  bool UpdateScoreLine();
   void RenderPause();
   // Cached layers of the pages not shown in this state give their textures
   // back.
@@ -103,4 +109,11 @@ private:
   // Score texts are rebuilt only when a score changes.
   int32_t FScores[2] = {-1, -1};
   std::string FScoreTexts[2];
+  // Per side: whether a player is there, whether the join prompt shows
+  // instead of the name, and the text shown.
+  bool FSidePresent[2] = {false, false};
+  bool FSidePrompt[2] = {false, false};
+  std::string FSideTexts[2];
+  // The score line as drawn, kept while a match is shown.
+  GLLayerCache* FScoreLineLayer = nullptr;
 };

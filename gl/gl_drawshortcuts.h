@@ -39,7 +39,7 @@ struct TDrawShortcuts {
   // without its mipmap chain; the chain is made if a mipmap filter is chosen.
   bool MipmapsWhenSampled = true;
   // Still layers (the board's frame, the menu pages' texts and logo, the
-  // score picture once grown) are kept as textures of their finished colours and drawn
+  // score picture once grown, the score line) are kept as textures of their finished colours and drawn
   // texel for pixel, recorded again only when they change.
   bool CachedLayers = true;
   // On a software renderer the board's background sprites, drawn near their

@@ -128,7 +128,7 @@ void GLLayerCache::EndRecording() {
   GLMain->TextureEngine->EnableAlphaTest(false);
   // Clear tiles are left out of a layer blended by alpha. A layer that adds
   // light raises the frame's alpha even where it is black, so it is drawn whole.
-  FCovered = Kind == KindOver && GLMain->Shortcuts.FilledTilesOnly;
+  FCovered = (Kind == KindOver || Kind == KindComposed) && GLMain->Shortcuts.FilledTilesOnly;
   if (FCovered) FCover.Find(FRight - FLeft, FBottom - FTop);
   glMatrixMode(GL_PROJECTION);
   glPopMatrix();
@@ -144,6 +144,12 @@ void GLLayerCache::Blend(uint32_t sourceFactor, uint32_t destinationFactor) cons
     glBlendFunc(sourceFactor, destinationFactor);
     return;
   }
+  if (Kind == KindComposed) {
+    // The colour weighted by alpha as the frame would take it; the alpha
+    // what the parts together cover.
+    glBlendFuncSeparate(sourceFactor, destinationFactor, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    return;
+  }
   if (Kind == KindAdd) {
     // The light as the frame would add it; the alpha stays 1.
     glBlendFuncSeparate(sourceFactor, destinationFactor, GL_ZERO, GL_ONE);
@@ -155,15 +161,24 @@ void GLLayerCache::Blend(uint32_t sourceFactor, uint32_t destinationFactor) cons
   glAlphaFunc(GL_GREATER, 0);
 }
 
+void GLLayerCache::BlendComposed() {
+  // The colour, weighted already, over what the alpha leaves of the frame;
+  // the frame's alpha as blending by alpha leaves it (the part's alpha
+  // weighted by itself), which a single part gives exactly.
+  glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
 void GLLayerCache::Draw(const TColor3& colour, float alpha) {
   if (FTexture->GLId == 0 || FRight == FLeft || FBottom == FTop) return;
   GL_2DSystem* system = GLMain->System2D;
   const float sx = static_cast<float>(FViewWidth) / system->Width;
   const float sy = static_cast<float>(FViewHeight) / system->Height;
-  // A sum is added by its own blending below, set up as light.
-  const int32_t mode = Kind == KindOver ? 2 : 1;
+  // A sum and a composed layer are drawn by their own blending below.
+  const int32_t mode = Kind == KindOver || Kind == KindComposed ? 2 : 1;
   if (FCovered && GLMain->Shortcuts.FilledTilesOnly) {
-    if (system->BeginTextured(FTexture, mode, colour, alpha)) FCover.Draw(FLeft, FTop, sx, sy);
+    if (!system->BeginTextured(FTexture, mode, colour, alpha)) return;
+    if (Kind == KindComposed) BlendComposed();
+    FCover.Draw(FLeft, FTop, sx, sy);
     return;
   }
   // The texture holds the box upside down: its first row at the box's top.
@@ -171,12 +186,16 @@ void GLLayerCache::Draw(const TColor3& colour, float alpha) {
   const float top = static_cast<float>(FBottom) / sy;
   const float right = static_cast<float>(FRight) / sx;
   const float bottom = static_cast<float>(FTop) / sy;
-  if (Kind != KindSum) {
+  if (Kind == KindOver || Kind == KindAdd) {
     system->DrawTexturedQuad(FTexture, mode, left, top, right, bottom, colour, alpha);
     return;
   }
   if (!system->BeginTextured(FTexture, mode, colour, alpha)) return;
-  // Colour and alpha added as they stand, which no blend mode does.
-  glBlendFunc(GL_ONE, GL_ONE);
+  // A sum's colour and alpha added as they stand, which no blend mode does.
+  if (Kind == KindSum) {
+    glBlendFunc(GL_ONE, GL_ONE);
+  } else {
+    BlendComposed();
+  }
   system->DrawTexturedRect(left, top, right, bottom);
 }

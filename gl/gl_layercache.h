@@ -6,7 +6,7 @@
 // recorded once, through the usual drawing calls, and again only when the
 // viewport or its content changes.
 //
-// Three kinds, by how the layer's parts meet the frame:
+// Four kinds, by how the layer's parts meet the frame:
 // - KindOver: parts blended by their alpha that do not overlap. The cache
 //   holds each part's own colour and alpha and is drawn blended by alpha.
 // - KindAdd: parts that add light. The cache holds the sum of the light
@@ -15,6 +15,12 @@
 //   whatever lies under it. The cache holds both sums, from black and
 //   transparent, and is drawn adding both as they stand; a channel stopped
 //   at its brightest level adds the same as the parts one after another.
+// - KindComposed: parts blended by their alpha that may overlap (a line of
+//   text whose glyph cells meet). The cache holds the parts composed over
+//   clear, their colours already weighted by their alpha, and is drawn
+//   adding that colour over the frame weighted by what the alpha leaves.
+//   Where only one part lies the frame gets the very levels the part would
+//   give it; where parts meet, within a level.
 // Sums of light are kept in 8 bits a channel, the levels the frame holds.
 //
 // A layer blended by alpha is kept in floating point, as the drawing hands
@@ -35,7 +41,7 @@ class ZRTexture;
 
 class GLLayerCache : public ZOKObject {
 public:
-  enum TKind { KindOver, KindAdd, KindSum };
+  enum TKind { KindOver, KindAdd, KindSum, KindComposed };
 
   // How the layer is drawn: always as recorded, or faded and tinted.
   enum TShown { ShownAsRecorded, ShownFaded };
@@ -80,6 +86,8 @@ public:
   TShown Shown;
 
 private:
+  // The blending a composed layer is drawn with.
+  static void BlendComposed();
   // Makes the texture and its frame buffer width x height pixels.
   void Resize(int32_t width, int32_t height);
 
