@@ -257,9 +257,13 @@ void ZAGLSPostProcess::Render() {
   if (effects == 0) return;
   // One effect alone is already one copy and one pass.
   const bool several = (effects & (effects - 1)) != 0;
-  // Several effects read the pattern itself: over the mosaic's sharp block
-  // edges the ripple turns the tiles' last-bit differences into visible ones.
-  if (several && GLMain->Shortcuts.OnePassEffects && RenderCombined(effects, false)) return;
+  // Over the mosaic's sharp block edges the ripple can turn the tiles'
+  // last-bit differences from the pattern into a single pixel's neighbouring
+  // texel; the tiles are still read wherever flowers show.
+  if (several && GLMain->Shortcuts.OnePassEffects &&
+      RenderCombined(effects, (effects & Flowers) != 0 && DrawFlowerTiles())) {
+    return;
+  }
   RenderOneByOne(effects);
 }
 

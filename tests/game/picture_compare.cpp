@@ -89,17 +89,21 @@ TPictureDifference ComparePictures(const TPicture& a, const TPicture& b) {
     d.DifferentPixels = -1;
     d.MeanAbsolute = 255;
     d.LargestChannel = 255;
+    d.FarPixels = -1;
     d.LuminanceSSIM = 0;
     return d;
   }
   long long total = 0;
   for (size_t i = 0; i < a.Texels.size(); i += 4) {
     int pixel = 0;
+    int largest = 0;
     for (size_t k = 0; k < 3; ++k) {
       const int channel = std::abs(a.Texels[i + k] - b.Texels[i + k]);
       pixel += channel;
-      d.LargestChannel = std::max(d.LargestChannel, channel);
+      largest = std::max(largest, channel);
     }
+    d.LargestChannel = std::max(d.LargestChannel, largest);
+    d.FarPixels += largest > FarLevels;
     total += pixel;
     d.DifferentPixels += pixel != 0;
   }

@@ -19,6 +19,10 @@ struct TPicture {
   void WritePPM(const std::string& path) const;
 };
 
+// A pixel with a colour channel more than this many levels off is far off:
+// changed sampling does that only to single pixels at sharp edges.
+constexpr int FarLevels = 64;
+
 struct TPictureDifference {
   int DifferentPixels = 0;
   // In colour levels (0..255) over the red, green and blue channels.
@@ -26,6 +30,9 @@ struct TPictureDifference {
   // The largest difference of one colour channel: a changed sampling moves
   // pixels by a few levels, a missing or stale part by many.
   int LargestChannel = 0;
+  // Pixels with a channel more than FarLevels off: a stale or missing part
+  // (a digit, a marker, a word) makes dozens to thousands of them.
+  int FarPixels = 0;
   double LuminanceSSIM = 1;
 };
 

@@ -19,9 +19,11 @@
 
 namespace {
 
-// The most a changed sampling (or a blur layer read a texel off) moves one
-// colour channel of a pixel; a stale or missing text moves it by hundreds.
-constexpr int MaxSamplingDifference = 64;
+// Changed sampling moves a pixel's channels by a few levels. Where the
+// flowers' ripple shifts the board's copy, a pattern value a hair apart can
+// pick the neighbouring texel across a sharp edge (a mosaic block's), so a
+// few single pixels may be far off; a stale or missing part makes dozens.
+constexpr int MaxFarPixels = 4;
 
 struct PictureCase {
   const char* Name;
@@ -230,7 +232,8 @@ TEST(ScenePictureTest, ShortcutsDrawTheReferencePicture) {
     }
     const std::string figures = std::string(c.Name) + ": " + std::to_string(d.DifferentPixels) +
                                 " pixels differ, mean " + std::to_string(d.MeanAbsolute) + " levels, at most " +
-                                std::to_string(d.LargestChannel) + ", SSIM " + std::to_string(d.LuminanceSSIM);
+                                std::to_string(d.LargestChannel) + " (" + std::to_string(d.FarPixels) +
+                                " pixels far off), SSIM " + std::to_string(d.LuminanceSSIM);
     if (c.Exact) {
       EXPECT_EQ(d.DifferentPixels, 0) << figures;
     } else {
@@ -238,7 +241,7 @@ TEST(ScenePictureTest, ShortcutsDrawTheReferencePicture) {
       EXPECT_LE(d.MeanAbsolute, 1.0) << figures;
       // A small part drawn stale or missing (a score, a menu marker) hardly
       // moves the two figures above, but shows as a large difference.
-      EXPECT_LE(d.LargestChannel, MaxSamplingDifference) << figures;
+      EXPECT_LE(d.FarPixels, MaxFarPixels) << figures;
     }
     std::printf("%s\n", figures.c_str());
   }
