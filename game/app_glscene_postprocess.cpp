@@ -8,9 +8,11 @@
 #include "gl_materialengine.h"
 #include "gl_textureengine.h"
 #include "gl_shaderengine.h"
+#include "gl_tiletarget.h"
 #include "resource_shader.h"
 #include "resource_texture.h"
 
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -31,13 +33,15 @@ constexpr int32_t Flowers = 4;
 // copy was never written. Parameters (program.env):
 //   0 mosaic time, 1 mosaic grid, 2 slow-motion time, 3 and 4 ghost offsets,
 //   5 flowers time, 6 drift, 7 ripple,
-//   8 copy size in texels (w, h, 1/w, 1/h), 9 (w - 1, h - 1, frame's part of the copy x, y).
+//   8 copy size in texels (w, h, 1/w, 1/h), 9 (w - 1, h - 1, frame's part of the copy x, y),
+//   10 when the flowers read their layers' tiles: the viewport over the near
+//   tile (w, h) and over the far tile (w, h).
 class TCombinedProgram {
 public:
-  explicit TCombinedProgram(int32_t effects) : FEffects(effects) {}
+  TCombinedProgram(int32_t effects, bool tiled) : FEffects(effects), FTiled(tiled) {}
 
   std::vector<std::string> Text() {
-    FLines = {"!!ARBfp1.0", "PARAM par[10] = { program.env[0..9] };"};
+    FLines = {"!!ARBfp1.0", "PARAM par[11] = { program.env[0..10] };"};
     if ((FEffects & Mosaic) != 0) {
       Line("TEMP tiles;");
       Line("MIN tiles.x, par[0].x, 1.0;");
@@ -57,6 +61,18 @@ public:
     RunLast(colour);
     Line("MOV result.color.xyz, " + colour + ";");
     Line("MOV result.color.w, 1.0;");
+    Line("END");
+    return FLines;
+  }
+
+  // The program drawing a tile of the flowers' near (0) or far (1) layer:
+  // the pattern as the effect itself reads it, at the same coordinates.
+  std::vector<std::string> LayerText(int32_t layer) {
+    FLines = {"!!ARBfp1.0", "PARAM par[11] = { program.env[0..10] };"};
+    const std::string coord = Temp();
+    if (layer == 0) NearCoord(coord);
+    if (layer != 0) FarCoord(coord);
+    Line("TEX result.color, " + coord + ", texture[1], 2D;");
     Line("END");
     return FLines;
   }
@@ -147,7 +163,18 @@ private:
     Line("LRP " + out + ".z, sway.x, " + blue + ".z, " + out + ".z;");
   }
 
-  // The flower pattern drifting over a rippling board; only ever the last effect.
+  // Where the two layers of the flower pattern are read: twice across the
+  // screen with the drift, three times with the drift turned.
+  void NearCoord(const std::string& coord) { Line("MAD " + coord + ", fragment.texcoord[1], 2.0, par[6];"); }
+  void FarCoord(const std::string& coord) {
+    Line("MUL " + coord + ", fragment.texcoord[1], 3.0;");
+    Line("ADD " + coord + ".x, " + coord + ".x, -par[6].y;");
+    Line("ADD " + coord + ".y, " + coord + ".y, par[6].x;");
+  }
+
+  // The flower pattern drifting over a rippling board; only ever the last
+  // effect. The layers come from the pattern (texture 1) or their tiles
+  // (textures 1 and 2, repeating, each texel for a pixel).
   void RunFlowers(int32_t before, const std::string& at, const std::string& out) {
     const std::string strength = Temp();
     const std::string coord = Temp();
@@ -155,12 +182,17 @@ private:
     const std::string far = Temp();
     const std::string offset = Temp();
     Line("MIN " + strength + ".x, par[5].x, 1.0;");
-    Line("MAD " + coord + ", fragment.texcoord[1], 2.0, par[6];");
-    Line("TEX " + near + ", " + coord + ", texture[1], 2D;");
-    Line("MUL " + coord + ", fragment.texcoord[1], 3.0;");
-    Line("ADD " + coord + ".x, " + coord + ".x, -par[6].y;");
-    Line("ADD " + coord + ".y, " + coord + ".y, par[6].x;");
-    Line("TEX " + far + ", " + coord + ", texture[1], 2D;");
+    if (FTiled) {
+      Line("MUL " + coord + ", fragment.texcoord[1], par[10];");
+      Line("TEX " + near + ", " + coord + ", texture[1], 2D;");
+      Line("MUL " + coord + ", fragment.texcoord[1], par[10].zwzw;");
+      Line("TEX " + far + ", " + coord + ", texture[2], 2D;");
+    } else {
+      NearCoord(coord);
+      Line("TEX " + near + ", " + coord + ", texture[1], 2D;");
+      FarCoord(coord);
+      Line("TEX " + far + ", " + coord + ", texture[1], 2D;");
+    }
     Line("SUB " + offset + ".x, " + near + ".x, " + far + ".z;");
     Line("SUB " + offset + ".y, " + near + ".z, " + far + ".x;");
     Line("MUL " + offset + ", " + offset + ", par[7];");
@@ -174,9 +206,14 @@ private:
   }
 
   int32_t FEffects;
+  bool FTiled;
   int32_t FTemps = 0;
   std::vector<std::string> FLines;
 };
+
+// The fewest whole pixels across (or up) a viewport of `pixels` over which
+// a layer of the pattern drawn `repeats` times across it repeats.
+int32_t TileSize(int32_t pixels, int32_t repeats) { return pixels / std::gcd(pixels, repeats); }
 }  // namespace
 
 ZAGLSPostProcess::ZAGLSPostProcess(ZAGLScene* scene) : ZOKObject(scene, "GL Post Process"), FScene(scene) {}
@@ -192,9 +229,11 @@ void ZAGLSPostProcess::Init() {
   PixelShader = new ZRShader("shaders\\pixel", this);
   SlowMotionShader = new ZRShader("shaders\\slowmotion", this);
   FlowersShader = new ZRShader("shaders\\flowers", this);
+  // Their textures are made when the flowers first show.
+  FlowerTiles = {new GLTileTarget(this, "GL Near Flower Tile"), new GLTileTarget(this, "GL Far Flower Tile")};
 }
 
-void ZAGLSPostProcess::BeginEffect(ZRShader* shader, ZRTexture* pattern) {
+void ZAGLSPostProcess::BeginEffect(ZRShader* shader, ZRTexture* first, ZRTexture* second) {
   FScene->GrabScreen();
   GLMaterialEngine* materials = GLMain->MaterialEngine;
   materials->Begin();
@@ -205,7 +244,8 @@ void ZAGLSPostProcess::BeginEffect(ZRShader* shader, ZRTexture* pattern) {
   materials->SetBlend(opaque ? 0 : 2, White, 1.0f);
   materials->AddTexture(FScene->ScreenTexture);
   materials->Apply();
-  if (pattern != nullptr) GLMain->TextureEngine->Bind(pattern, 1);
+  GLMain->TextureEngine->Bind(first, 1);
+  GLMain->TextureEngine->Bind(second, 2);
   // Nor can an alpha test drop anything.
   if (opaque) GLMain->TextureEngine->EnableAlphaTest(false);
 }
@@ -217,8 +257,50 @@ void ZAGLSPostProcess::Render() {
   if (effects == 0) return;
   // One effect alone is already one copy and one pass.
   const bool several = (effects & (effects - 1)) != 0;
-  if (several && GLMain->Shortcuts.OnePassEffects && RenderCombined(effects)) return;
+  // Several effects read the pattern itself: over the mosaic's sharp block
+  // edges the ripple turns the tiles' last-bit differences into visible ones.
+  if (several && GLMain->Shortcuts.OnePassEffects && RenderCombined(effects, false)) return;
   RenderOneByOne(effects);
+}
+
+bool ZAGLSPostProcess::DrawFlowerTiles() {
+  if (!GLMain->Shortcuts.TiledFlowers || !GLMain->ShaderEngine->HasFragmentPrograms) return false;
+  if (!GLTileTarget::Supported() || GLMain->TextureEngine->MaxUnit < 2) return false;
+  const int32_t w = GLMain->ViewWidth;
+  const int32_t h = GLMain->ViewHeight;
+  GLMaterialEngine* materials = GLMain->MaterialEngine;
+  GLTextureEngine* textures = GLMain->TextureEngine;
+  SetFlowersParameters(5);
+  float scale[4] = {};
+  for (size_t layer = 0; layer < 2; ++layer) {
+    ZRShader*& program = FlowerTileShaders[layer];
+    if (program == nullptr) {
+      program = new ZRShader(this);
+      program->LoadText("flower tile " + std::to_string(layer),
+                        TCombinedProgram(0, true).LayerText(static_cast<int32_t>(layer)));
+    }
+    if (program->ProgramId == 0) return false;
+    // The layer is drawn twice or three times across the screen.
+    const int32_t repeats = layer == 0 ? 2 : 3;
+    GLTileTarget* tile = FlowerTiles[layer];
+    tile->Resize(TileSize(w, repeats), TileSize(h, repeats));
+    const ZRTexture* texture = tile->Texture();
+    if (texture == nullptr) return false;
+    scale[layer * 2] = static_cast<float>(w) / static_cast<float>(texture->Width);
+    scale[layer * 2 + 1] = static_cast<float>(h) / static_cast<float>(texture->Height);
+    materials->Begin();
+    materials->Use2D();
+    materials->SetShaders(nullptr, program);
+    materials->Apply();
+    textures->Bind(FScene->Board->FlowerPowerTexture, 1);
+    // The pattern's colours as they are, whatever their alpha.
+    textures->EnableAlphaTest(false);
+    tile->BeginTile();
+    FScene->DrawScreenQuad();
+    tile->EndTile();
+  }
+  FlowerTileShaders[0]->SetParameter(10, {scale[0], scale[1], scale[2]}, scale[3]);
+  return true;
 }
 
 void ZAGLSPostProcess::RenderOneByOne(int32_t effects) {
@@ -233,6 +315,7 @@ void ZAGLSPostProcess::RenderOneByOne(int32_t effects) {
     FScene->DrawScreenQuad();
   }
   if ((effects & Flowers) != 0) {
+    if (effects == Flowers && DrawFlowerTiles() && RenderCombined(Flowers, true)) return;
     BeginEffect(FlowersShader, FScene->Board->FlowerPowerTexture);
     SetFlowersParameters(0);
     FScene->DrawScreenQuad();
@@ -258,18 +341,26 @@ void ZAGLSPostProcess::SetFlowersParameters(int32_t first) {
   FlowersShader->SetParameter(first + 2, {0.08f, 0.04f, 0}, 1);
 }
 
-bool ZAGLSPostProcess::RenderCombined(int32_t effects) {
+bool ZAGLSPostProcess::RenderCombined(int32_t effects, bool tiled) {
   if (!GLMain->ShaderEngine->HasFragmentPrograms) return false;
-  // The program's pixel arithmetic holds where the copy is the frame pixel for pixel.
+  // The program's pixel arithmetic holds where the copy is the frame pixel
+  // for pixel; one effect alone reads the copy as a program of its own would.
   const ContextRecord& context = GLMain->Context(GLMain->CurrentContext);
-  if (GLMain->ViewWidth != context.Mode[2] || GLMain->ViewHeight != context.Mode[3]) return false;
-  ZRShader*& program = Combined[static_cast<size_t>(effects)];
+  const bool several = (effects & (effects - 1)) != 0;
+  if (several && (GLMain->ViewWidth != context.Mode[2] || GLMain->ViewHeight != context.Mode[3])) return false;
+  const int32_t key = effects | (tiled ? 8 : 0);
+  ZRShader*& program = Combined[static_cast<size_t>(key)];
   if (program == nullptr) {
     program = new ZRShader(this);
-    program->LoadText("post effects " + std::to_string(effects), TCombinedProgram(effects).Text());
+    program->LoadText("post effects " + std::to_string(key), TCombinedProgram(effects, tiled).Text());
   }
   if (program->ProgramId == 0) return false;
-  BeginEffect(program, (effects & Flowers) != 0 ? FScene->Board->FlowerPowerTexture : nullptr);
+  ZRTexture* pattern = (effects & Flowers) != 0 ? FScene->Board->FlowerPowerTexture : nullptr;
+  if (tiled) {
+    BeginEffect(program, FlowerTiles[0]->Texture(), FlowerTiles[1]->Texture());
+  } else {
+    BeginEffect(program, pattern);
+  }
   SetMosaicParameters(0);
   SetSlowMotionParameters(2);
   SetFlowersParameters(5);

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 
+class GLTileTarget;
 class ZAGLScene;
 class ZRShader;
 class ZRTexture;
@@ -26,19 +27,28 @@ public:
   ZRShader* PixelShader = nullptr;
   ZRShader* SlowMotionShader = nullptr;
   ZRShader* FlowersShader = nullptr;
-  // Programs running two or three effects at once, by the set of effects
-  // (bit 0 mosaic, 1 slow motion, 2 flowers); made when first needed.
-  std::array<ZRShader*, 8> Combined{};
+  // Programs running effects in one pass, by the set of effects (bit 0
+  // mosaic, 1 slow motion, 2 flowers) and bit 3 for flowers read from
+  // FlowerTiles; made when first needed.
+  std::array<ZRShader*, 16> Combined{};
+  // One tile of each of the flowers' two layers of the flower pattern (near,
+  // far), as this frame's drift puts them on the screen, drawn by these
+  // programs.
+  std::array<GLTileTarget*, 2> FlowerTiles{};
+  std::array<ZRShader*, 2> FlowerTileShaders{};
 
 private:
   // Copies the frame and sets up the effect's program over the copy, with
-  // the pattern, if any, as texture 1.
-  void BeginEffect(ZRShader* shader, ZRTexture* pattern = nullptr);
+  // the pictures it reads, if any, as textures 1 and 2.
+  void BeginEffect(ZRShader* shader, ZRTexture* first = nullptr, ZRTexture* second = nullptr);
   // Each active effect in a pass of its own, over a copy of its own.
   void RenderOneByOne(int32_t effects);
   // The active effects in one pass over one copy; false when this device
-  // cannot.
-  bool RenderCombined(int32_t effects);
+  // cannot. Flowers read FlowerTiles when `tiled`.
+  bool RenderCombined(int32_t effects, bool tiled);
+  // Draws this frame's tiles of the flowers' layers; false when the flowers
+  // are to read the pattern itself.
+  bool DrawFlowerTiles();
   // Each effect's parameters, from program.env[first] on.
   void SetMosaicParameters(int32_t first);
   void SetSlowMotionParameters(int32_t first);

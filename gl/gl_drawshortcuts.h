@@ -73,6 +73,13 @@ struct TDrawShortcuts {
   // The post-processing passes write every pixel with alpha 1, so they
   // replace the frame's pixels instead of blending over them.
   bool OpaqueEffects = true;
+  // The flowers effect shown alone works out each drifting layer of the
+  // flower pattern, with its anisotropic sampling, for one tile of the screen
+  // over which the layer repeats (a quarter and a third of it), and reads the
+  // tiles texel for pixel elsewhere. Pixels differ from the long way only
+  // where the last bit of a coordinate rounds apart: by a level, or a
+  // rippled board texel in a few pixels.
+  bool TiledFlowers = true;
 
   void SetAll(bool on);
 };
@@ -103,6 +110,7 @@ inline constexpr TDrawShortcutName DrawShortcutNames[] = {
     {"EightBitLayers", &TDrawShortcuts::EightBitLayers},
     {"GreyPictures", &TDrawShortcuts::GreyPictures},
     {"OpaqueEffects", &TDrawShortcuts::OpaqueEffects},
+    {"TiledFlowers", &TDrawShortcuts::TiledFlowers},
 };
 
 inline void TDrawShortcuts::SetAll(bool on) {

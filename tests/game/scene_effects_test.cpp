@@ -64,11 +64,12 @@ const char* const ParameterProgram =
     "END\n";
 
 // The effects one by one, each its own program over its own copy (the
-// picture test holds the combined way to this one).
+// picture test holds the combined way and the flowers' tiles to this one).
 struct PostProcessFixture : SceneFixture {
   void Configure() override {
     SceneFixture::Configure();
     app->GL->Shortcuts.OnePassEffects = false;
+    app->GL->Shortcuts.TiledFlowers = false;
     WriteData("shaders/pixel.txt", HalvingProgram);
     WriteData("shaders/flowers.txt", AddingProgram);
     WriteData("shaders/slowmotion.txt", ParameterProgram);
