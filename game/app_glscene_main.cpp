@@ -171,12 +171,11 @@ void ZAGLScene::ReleaseHiddenLayers(int32_t state) {
 void ZAGLScene::ScoreText(int32_t score, std::string& text) { text = ZOKConvert::IntToStr(score); }
 
 void ZAGLScene::RenderScoreLine() {
-  const bool changed = UpdateScoreLine();
+  if (UpdateScoreLine()) FScoreLineLayer->Invalidate();
   if (!GLMain->Shortcuts.CachedLayers) {
     DrawScoreLine();
     return;
   }
-  if (changed) FScoreLineLayer->Invalidate();
   // The glyph cells of the line's largest texts reach from 19.6 to 40.4.
   FScoreLineLayer->DrawCached(0, 16, 640, 44, White, 1.0f, [this] { DrawScoreLine(); });
 }
