@@ -121,10 +121,9 @@ void ZAGLScene::Render() {
   const ZAIni* ini = App->Ini;
   const TColor3 tint{ini->ColorR, ini->ColorG, ini->ColorB};
   system->Begin2D();
-  // A page reads nothing of its frame back before the tint (a match's
-  // effects do).
-  const bool match = game->State == ZAGame::StatePlay || game->State == ZAGame::StateServe;
-  if (!match) system->Screen->BeginTint(tint, 1.0f);
+  // What reads the frame back before the tint (a match's effects) works
+  // channel by channel, so an emptied channel stays empty through it.
+  system->Screen->BeginTint(tint, 1.0f);
   switch (game->State) {
     case ZAGame::StatePlay:
     case ZAGame::StateServe:

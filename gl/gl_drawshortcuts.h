@@ -12,9 +12,10 @@ struct TDrawShortcuts {
   // A tint of only full and empty channels clears the empty ones instead of
   // multiplying the whole frame.
   bool TintByMask = true;
-  // On a page (menu, help, table, name entry), where nothing reads the frame
-  // back before it is tinted, such a tint keeps the empty channels from being
-  // written while the frame is drawn instead of clearing them at its end.
+  // Such a tint keeps the empty channels from being written while the frame
+  // is drawn instead of clearing them at its end. What reads the frame back
+  // before the tint (a match's effects) works channel by channel, so an
+  // emptied channel stays empty through it.
   bool TintWhileDrawing = true;
   // The board's background is drawn only inside the board's window; the
   // frame covers the rest.
