@@ -1,6 +1,7 @@
 #include "gl_layercache.h"
 
 #include "gl_2D.h"
+#include "gl_drawtarget.h"
 #include "gl_main.h"
 #include "gl_textureengine.h"
 #include "resource_image.h"
@@ -38,31 +39,13 @@ bool GLLayerCache::Valid() const {
 
 void GLLayerCache::Resize(int32_t width, int32_t height) {
   if (FTexture->GLId != 0 && FTexture->Width == width && FTexture->Height == height) return;
-  if (FTexture->GLId == 0) {
-    glGenTextures(1, &FTexture->GLId);
-    FTexture->BindId = FTexture->GLId;
-    FTexture->Loaded = true;
-  }
-  FTexture->Width = width;
-  FTexture->Height = height;
-  GLMain->TextureEngine->ResetBindCache();
-  glBindTexture(GL_TEXTURE_2D, FTexture->GLId);
   // Parts blended by alpha are kept in floating point, as the drawing hands
   // them to the blending, unless 8 bits hand it the same values (see the header).
   const bool eightBits = Kind != KindOver || (Shown == ShownAsRecorded && GLMain->BlendsInBytes &&
                                              GLMain->Shortcuts.EightBitLayers);
   const GLint format = eightBits ? GL_RGBA8 : GL_RGBA32F;
-  glTexImage2D(GL_TEXTURE_2D, 0, format, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  // One level, sampled texel for pixel.
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  if (FFramebuffer == 0) glGenFramebuffers(1, &FFramebuffer);
-  glBindFramebuffer(GL_FRAMEBUFFER, FFramebuffer);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, FTexture->GLId, 0);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  // Sampled texel for pixel.
+  ShapeDrawTarget(FTexture, FFramebuffer, width, height, format, GL_CLAMP_TO_EDGE);
 }
 
 void GLLayerCache::Start(float left, float top, float right, float bottom) {

@@ -1,5 +1,6 @@
 #include "gl_tiletarget.h"
 
+#include "gl_drawtarget.h"
 #include "gl_main.h"
 #include "gl_textureengine.h"
 #include "resource_texture.h"
@@ -23,28 +24,8 @@ ZRTexture* GLTileTarget::Texture() const { return FTexture->GLId != 0 ? FTexture
 
 void GLTileTarget::Resize(int32_t width, int32_t height) {
   if (FTexture->GLId != 0 && FTexture->Width == width && FTexture->Height == height) return;
-  if (FTexture->GLId == 0) {
-    glGenTextures(1, &FTexture->GLId);
-    FTexture->BindId = FTexture->GLId;
-    FTexture->Loaded = true;
-  }
-  FTexture->Width = width;
-  FTexture->Height = height;
-  GLMain->TextureEngine->ResetBindCache();
-  glBindTexture(GL_TEXTURE_2D, FTexture->GLId);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16, width, height, 0, GL_RGBA, GL_UNSIGNED_SHORT, nullptr);
-  // One level, read texel for texel, repeating.
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-  if (FFramebuffer == 0) glGenFramebuffers(1, &FFramebuffer);
-  GLint frame = 0;
-  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &frame);
-  glBindFramebuffer(GL_FRAMEBUFFER, FFramebuffer);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, FTexture->GLId, 0);
-  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(frame));
+  // Read texel for texel, repeating.
+  ShapeDrawTarget(FTexture, FFramebuffer, width, height, GL_RGBA16, GL_REPEAT);
 }
 
 void GLTileTarget::BeginTile() {
