@@ -1,4 +1,4 @@
-// Start-up and memory benchmark: the game started as a player starts it
+// Start-up benchmark: the game started as a player starts it
 // (the shipped settings: a 1024 x 768 window), in a fresh process per run.
 // Run it on a display (Xvfb will do):
 //
