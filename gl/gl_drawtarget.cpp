@@ -28,3 +28,21 @@ void ShapeDrawTarget(ZRTexture* texture, uint32_t& framebuffer, int32_t width, i
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture->GLId, 0);
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
 }
+
+void TDrawTargetSwitch::Enter(uint32_t framebuffer, GLint x, GLint y, GLsizei width, GLsizei height) {
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &FFramebuffer);
+  glGetIntegerv(GL_VIEWPORT, FViewport);
+  FScissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+  glDisable(GL_SCISSOR_TEST);
+  glGetBooleanv(GL_COLOR_WRITEMASK, FMask);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glViewport(x, y, width, height);
+}
+
+void TDrawTargetSwitch::Leave() {
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(FFramebuffer));
+  glViewport(FViewport[0], FViewport[1], FViewport[2], FViewport[3]);
+  if (FScissor) glEnable(GL_SCISSOR_TEST);
+  glColorMask(FMask[0], FMask[1], FMask[2], FMask[3]);
+}

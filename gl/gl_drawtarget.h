@@ -13,3 +13,19 @@ class ZRTexture;
 // which is made when 0. The frame buffer bound before stays bound.
 void ShapeDrawTarget(ZRTexture* texture, uint32_t& framebuffer, int32_t width, int32_t height, GLint format,
                      GLint wrap);
+
+// Sends drawing into a frame buffer and back: Enter keeps the frame buffer,
+// viewport, scissor and colour mask in use, then draws into `framebuffer`
+// through the viewport given, unscissored, to every channel; Leave puts the
+// kept ones back.
+class TDrawTargetSwitch {
+public:
+  void Enter(uint32_t framebuffer, GLint x, GLint y, GLsizei width, GLsizei height);
+  void Leave();
+
+private:
+  GLint FFramebuffer = 0;
+  GLint FViewport[4] = {};
+  bool FScissor = false;
+  GLboolean FMask[4] = {};
+};

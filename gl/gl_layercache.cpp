@@ -63,37 +63,24 @@ void GLLayerCache::Start(float left, float top, float right, float bottom) {
   FCovered = false;
   if (FRight == FLeft || FBottom == FTop) return;
   Resize(FRight - FLeft, FBottom - FTop);
-  const bool scissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
-  glDisable(GL_SCISSOR_TEST);
   // Light is summed on black; parts blended by alpha replace what is under
   // them, and where none lies the cache is clear.
   GLfloat clearColour[4] = {};
   glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
-  GLboolean mask[4] = {};
-  glGetBooleanv(GL_COLOR_WRITEMASK, mask);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glBindFramebuffer(GL_FRAMEBUFFER, FFramebuffer);
+  FSwitch.Enter(FFramebuffer, 0, 0, FRight - FLeft, FBottom - FTop);
   glClearColor(0, 0, 0, Kind == KindAdd ? 1.0f : 0.0f);
   glClear(GL_COLOR_BUFFER_BIT);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  FSwitch.Leave();
   glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
-  glColorMask(mask[0], mask[1], mask[2], mask[3]);
-  if (scissor) glEnable(GL_SCISSOR_TEST);
 }
 
 void GLLayerCache::BeginRecording() {
   if (FTexture->GLId == 0 || FRight == FLeft || FBottom == FTop) return;
-  glGetIntegerv(GL_VIEWPORT, FSavedViewport);
-  FSavedScissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
-  glDisable(GL_SCISSOR_TEST);
-  glGetBooleanv(GL_COLOR_WRITEMASK, FSavedMask);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glBindFramebuffer(GL_FRAMEBUFFER, FFramebuffer);
   // The window's rows run from the top down, a texture's from the bottom
   // up. The layer is drawn upside down into the texture, so that every part
   // meets the same pixel grid, from the same side, as in the window, with
   // the box's top left pixel on the texture's first texel.
-  glViewport(-FLeft, -FTop, FViewWidth, FViewHeight);
+  FSwitch.Enter(FFramebuffer, -FLeft, -FTop, FViewWidth, FViewHeight);
   GLfloat projection[16] = {};
   glGetFloatv(GL_PROJECTION_MATRIX, projection);
   glMatrixMode(GL_PROJECTION);
@@ -116,10 +103,7 @@ void GLLayerCache::EndRecording() {
   glMatrixMode(GL_PROJECTION);
   glPopMatrix();
   glMatrixMode(GL_MODELVIEW);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glViewport(FSavedViewport[0], FSavedViewport[1], FSavedViewport[2], FSavedViewport[3]);
-  if (FSavedScissor) glEnable(GL_SCISSOR_TEST);
-  glColorMask(FSavedMask[0], FSavedMask[1], FSavedMask[2], FSavedMask[3]);
+  FSwitch.Leave();
 }
 
 void GLLayerCache::Blend(uint32_t sourceFactor, uint32_t destinationFactor) const {

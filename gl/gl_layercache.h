@@ -30,6 +30,7 @@
 // rounds each part's colour and alpha to 8 bits before blending, so the
 // 8-bit texels hand it the very same values.
 
+#include "gl_drawtarget.h"
 #include "gl_tilecover.h"
 #include "zok_convert.h"
 #include "zok_object.h"
@@ -105,10 +106,7 @@ private:
   int32_t FTop = 0;
   int32_t FRight = 0;
   int32_t FBottom = 0;
-  // The frame's viewport and scissor while recording.
-  int32_t FSavedViewport[4] = {};
-  bool FSavedScissor = false;
-  // The frame's colour write mask while recording (a tint may hold some
-  // channels back); the cache takes every channel.
-  uint8_t FSavedMask[4] = {};
+  // Drawing goes into the cache and back through it; the cache takes every
+  // channel, whatever the frame's write mask (a tint may hold some back).
+  TDrawTargetSwitch FSwitch;
 };

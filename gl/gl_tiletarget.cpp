@@ -29,18 +29,11 @@ void GLTileTarget::Resize(int32_t width, int32_t height) {
 }
 
 void GLTileTarget::BeginTile() {
-  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &FSavedFramebuffer);
-  glGetIntegerv(GL_VIEWPORT, FSavedViewport);
-  FSavedScissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
-  glDisable(GL_SCISSOR_TEST);
-  glBindFramebuffer(GL_FRAMEBUFFER, FFramebuffer);
+  GLint viewport[4] = {};
+  glGetIntegerv(GL_VIEWPORT, viewport);
   // The frame's pixel grid, from the same corner: every pixel of the tile
   // gets the very values the frame's pixel there would get.
-  glViewport(0, 0, FSavedViewport[2], FSavedViewport[3]);
+  FSwitch.Enter(FFramebuffer, 0, 0, viewport[2], viewport[3]);
 }
 
-void GLTileTarget::EndTile() {
-  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(FSavedFramebuffer));
-  glViewport(FSavedViewport[0], FSavedViewport[1], FSavedViewport[2], FSavedViewport[3]);
-  if (FSavedScissor) glEnable(GL_SCISSOR_TEST);
-}
+void GLTileTarget::EndTile() { FSwitch.Leave(); }

@@ -6,6 +6,7 @@
 // Channels hold 16 bits, so that a colour worked out in a program comes back
 // to well within a hundredth of a level.
 
+#include "gl_drawtarget.h"
 #include "zok_object.h"
 
 #include <cstdint>
@@ -33,8 +34,6 @@ public:
 private:
   ZRTexture* FTexture = nullptr;
   uint32_t FFramebuffer = 0;
-  // The frame's frame buffer, viewport and scissor while drawing the tile.
-  int32_t FSavedFramebuffer = 0;
-  int32_t FSavedViewport[4] = {};
-  bool FSavedScissor = false;
+  // Drawing goes into the tile and back through it.
+  TDrawTargetSwitch FSwitch;
 };
