@@ -79,15 +79,22 @@ void ZAGLSBoard::Init() {
   GLMain->TextureEngine->ResetBindCache();
 }
 
-float ZAGLSBoard::FieldLodBias() { return GLMain->SoftwareRenderer && GLMain->Shortcuts.PlainFieldSampling ? -0.5f : 0.0f; }
+float ZAGLSBoard::FieldLodBias() {
+  return GLMain->SoftwareRenderer && GLMain->Shortcuts.PlainFieldSampling ? PlainLodBias : 0.0f;
+}
 
 void ZAGLSBoard::SetFieldSampling() {
-  if (FieldLodBias() == 0.0f) return;
-  for (ZRTexture* texture : {MonkeyTexture, BananaTexture, FlowerTexture}) {
+  if (!GLMain->SoftwareRenderer) return;
+  const TDrawShortcuts& shortcuts = GLMain->Shortcuts;
+  auto plain = [](ZRTexture* texture) {
     glBindTexture(GL_TEXTURE_2D, texture->GLId);
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, 1.0f);
-    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_LOD_BIAS, FieldLodBias());
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_LOD_BIAS, PlainLodBias);
+  };
+  if (shortcuts.PlainFieldSampling) {
+    for (ZRTexture* texture : {MonkeyTexture, BananaTexture, FlowerTexture}) plain(texture);
   }
+  if (shortcuts.PlainParticleSampling) plain(ParticleTextures[0]);
   GLMain->TextureEngine->ResetBindCache();
 }
 

@@ -85,8 +85,11 @@ private:
   void DrawBoardPicture();
   // Limits drawing to the pixels of the board's window, or lifts the limit.
   void ScissorToWindow(bool on);
-  // The sampling of the background's sprites on a software renderer.
+  // The sampling of the background's sprites and the ball's sparks on a
+  // software renderer: trilinear, a little sharper than plain, in place of
+  // anisotropic.
   void SetFieldSampling();
+  static constexpr float PlainLodBias = -0.5f;
   // The level-of-detail bias the background's sprites are sampled with.
   static float FieldLodBias();
   // Lends the loaded textures to entities and particle systems.

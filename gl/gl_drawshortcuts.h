@@ -48,6 +48,10 @@ struct TDrawShortcuts {
   // half a step instead of with anisotropic filtering, whose software form
   // costs several times as much; the two look alike to within a level.
   bool PlainFieldSampling = true;
+  // Likewise the sparks behind the ball: soft round glows, always drawn
+  // square and smaller than their picture, hundreds at a time in a rally.
+  // (The crystals' sharp-edged shards keep anisotropic sampling.)
+  bool PlainParticleSampling = true;
   // On a software renderer the glow halos, always drawn as squares, are
   // sampled without anisotropic filtering, and bilinear from the first level
   // where they are drawn larger than their picture's cells: the same texels.
@@ -104,6 +108,7 @@ inline constexpr TDrawShortcutName DrawShortcutNames[] = {
     {"MipmapsWhenSampled", &TDrawShortcuts::MipmapsWhenSampled},
     {"CachedLayers", &TDrawShortcuts::CachedLayers},
     {"PlainFieldSampling", &TDrawShortcuts::PlainFieldSampling},
+    {"PlainParticleSampling", &TDrawShortcuts::PlainParticleSampling},
     {"PlainHaloSampling", &TDrawShortcuts::PlainHaloSampling},
     {"BlankHalosLeftOut", &TDrawShortcuts::BlankHalosLeftOut},
     {"FilledTilesOnly", &TDrawShortcuts::FilledTilesOnly},

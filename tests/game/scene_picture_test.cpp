@@ -9,7 +9,9 @@
 
 #include "app_glscene_blur.h"
 #include "app_glscene_flash.h"
+#include "app_game_links.h"
 #include "app_game_player.h"
+#include "app_particle_effects.h"
 #include "gl_main.h"
 
 #include <cstdlib>
@@ -108,6 +110,14 @@ const PictureCase Cases[] = {
        s->Blur->Strength = 1;
        s->Flash->ScoreTime = 1.4f;
        s->Flash->NewBallTime = 0.6f;
+     }, false},
+    // A trail of sparks behind the ball and a crystal's shards.
+    {"sparks and shards", [](ZAGame* g, ZAGLScene* s) {
+       Match(g, s);
+       auto* sparks = static_cast<ZAPBallSparks*>(g->CreateParticle(ZAParticle::KindBallSparks));
+       for (int i = 0; i < 40; ++i) sparks->Burst({-200.0f + 10.0f * static_cast<float>(i), 8.0f * (i % 5)}, 90);
+       auto* shards = static_cast<ZAPCrystalShards*>(g->CreateParticle(ZAParticle::KindCrystalShards));
+       shards->Burst({100, -60}, ZAGLinks::Loans().ParticleTextures[1]);
      }, false},
     // The pages of larger and smaller glow texts.
     {"name entry", [](ZAGame* g, ZAGLScene* s) {
