@@ -16,8 +16,11 @@
 // wall time and in the process's CPU time (the driver's drawing threads
 // included), which varies less when other programs share the machine.
 // The game's clock advances 1/60 s per frame however long the frame takes,
-// so that a slow or loaded machine draws the same scenes (the same goals,
-// sparks and blur captures per frame) as a 60 fps one.
+// and every state starts from the same random seed, so that every run, on
+// a slow or loaded machine as on a 60 fps one, draws the same scenes: the
+// same rallies, goals, sparks and blur captures. (A match's rally speeds the
+// ball up, and a fast ball raises the motion blur and leaves a longer trail
+// of sparks, so a state drawn over more frames is heavier.)
 
 #include "app_game_main.h"
 #include "app_glscene_blur.h"
@@ -30,6 +33,7 @@
 #include "gl_main.h"
 #include "gl_materialengine.h"
 #include "gl_textureengine.h"
+#include "math_random.h"
 #include "resource_texture.h"
 #include "sdl_window.h"
 #include "zok_convert.h"
@@ -187,6 +191,7 @@ int RunSize(int frames, int width, int height) {
       App->Game->Update();
       GLMain->Render();
     };
+    ZMRandom::SetSeed(12345);
     state.Enter();
     for (int i = 0; i < 30; ++i) frame();
     std::vector<double> ms;
