@@ -10,6 +10,7 @@
 #include "gl_layercache.h"
 #include "gl_main.h"
 #include "gl_materialengine.h"
+#include "gl_rendertotexture.h"
 #include "gl_textureengine.h"
 #include "math_random.h"
 #include "resource_texture.h"
@@ -161,6 +162,11 @@ void ZAGLSBoard::MoveMonkeyField() {
 }
 
 void ZAGLSBoard::Render() {
+  // The effects read the board from the screen copy: drawn straight into it,
+  // the board needs no copying. They then write every pixel of the frame.
+  GLRenderToTexture* target = FScene->RenderToTexture;
+  const bool intoCopy = FScene->PostProcess->Active() && GLMain->Shortcuts.BoardIntoCopy &&
+                        target->BeginDrawingInto(FScene->ScreenTexture);
   RenderBackground();
   const ZAGame* game = App->Game;
 
@@ -177,7 +183,8 @@ void ZAGLSBoard::Render() {
   glPopMatrix();
 
   RenderFrame();
-  FScene->PostProcess->Render();
+  if (intoCopy) target->EndDrawingInto();
+  FScene->PostProcess->Render(intoCopy);
 }
 
 void ZAGLSBoard::ScissorToWindow(bool on) {

@@ -234,7 +234,9 @@ void ZAGLSPostProcess::Init() {
 }
 
 void ZAGLSPostProcess::BeginEffect(ZRShader* shader, ZRTexture* first, ZRTexture* second) {
-  FScene->GrabScreen();
+  if (!FCopyReady) FScene->GrabScreen();
+  // The next effect reads what this one leaves in the frame.
+  FCopyReady = false;
   GLMaterialEngine* materials = GLMain->MaterialEngine;
   materials->Begin();
   materials->Use2D();
@@ -250,10 +252,15 @@ void ZAGLSPostProcess::BeginEffect(ZRShader* shader, ZRTexture* first, ZRTexture
   if (opaque) GLMain->TextureEngine->EnableAlphaTest(false);
 }
 
-void ZAGLSPostProcess::Render() {
+int32_t ZAGLSPostProcess::ActiveEffects() const {
   const ZAGame* game = App->Game;
-  const int32_t effects = (game->MosaicTime > 0 ? Mosaic : 0) | (game->SlowMotionTime > 0 ? SlowMotion : 0) |
-                          (game->FlowersTime > 0 ? Flowers : 0);
+  return (game->MosaicTime > 0 ? Mosaic : 0) | (game->SlowMotionTime > 0 ? SlowMotion : 0) |
+         (game->FlowersTime > 0 ? Flowers : 0);
+}
+
+void ZAGLSPostProcess::Render(bool drawnIntoCopy) {
+  const int32_t effects = ActiveEffects();
+  FCopyReady = drawnIntoCopy;
   if (effects == 0) return;
   // One effect alone is already one copy and one pass.
   const bool several = (effects & (effects - 1)) != 0;

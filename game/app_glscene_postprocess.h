@@ -21,8 +21,11 @@ public:
   const char* ClassName() const override { return "ZAGLSPostProcess"; }
 
   void Init();
-  // Every active effect: while its power-up's time is above 0.
-  void Render();
+  // Whether an effect runs this frame: while its power-up's time is above 0.
+  bool Active() const { return ActiveEffects() != 0; }
+  // Every active effect. `drawnIntoCopy`: the board was drawn straight into
+  // the screen copy, which the first effect then reads as it is.
+  void Render(bool drawnIntoCopy);
 
   ZRShader* PixelShader = nullptr;
   ZRShader* SlowMotionShader = nullptr;
@@ -38,7 +41,9 @@ public:
   std::array<ZRShader*, 2> FlowerTileShaders{};
 
 private:
-  // Copies the frame and sets up the effect's program over the copy, with
+  // Bit 0 mosaic, 1 slow motion, 2 flowers.
+  int32_t ActiveEffects() const;
+  // Copies the frame (unless the copy is ready) and sets up the effect's program over the copy, with
   // the pictures it reads, if any, as textures 1 and 2.
   void BeginEffect(ZRShader* shader, ZRTexture* first = nullptr, ZRTexture* second = nullptr);
   // Each active effect in a pass of its own, over a copy of its own.
@@ -55,4 +60,6 @@ private:
   void SetFlowersParameters(int32_t first);
 
   ZAGLScene* FScene = nullptr;
+  // The screen copy holds the frame as drawn so far.
+  bool FCopyReady = false;
 };

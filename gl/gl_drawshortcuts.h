@@ -75,6 +75,11 @@ struct TDrawShortcuts {
   // (the font) is kept as luminance and alpha, half the memory of RGBA;
   // sampling hands out the same colour and alpha.
   bool GreyPictures = true;
+  // When post-processing effects run, the board is drawn straight into the
+  // screen copy they read (through a frame buffer with its own depth and
+  // stencil, cleared as the frame is) instead of into the frame and copied:
+  // the effects write every pixel of the frame anyway.
+  bool BoardIntoCopy = true;
   // The post-processing passes write every pixel with alpha 1, so they
   // replace the frame's pixels instead of blending over them.
   bool OpaqueEffects = true;
@@ -115,6 +120,7 @@ inline constexpr TDrawShortcutName DrawShortcutNames[] = {
     {"OutlinedField", &TDrawShortcuts::OutlinedField},
     {"EightBitLayers", &TDrawShortcuts::EightBitLayers},
     {"GreyPictures", &TDrawShortcuts::GreyPictures},
+    {"BoardIntoCopy", &TDrawShortcuts::BoardIntoCopy},
     {"OpaqueEffects", &TDrawShortcuts::OpaqueEffects},
     {"TiledFlowers", &TDrawShortcuts::TiledFlowers},
 };

@@ -4,7 +4,16 @@
 #include "gl_textureengine.h"
 #include "resource_texture.h"
 
+#include <epoxy/gl.h>
+
 #include <algorithm>
+#include <array>
+
+GLRenderToTexture::~GLRenderToTexture() {
+  if (GLMain == nullptr) return;
+  if (FFramebuffer != 0) glDeleteFramebuffers(1, &FFramebuffer);
+  if (FDepthStencil != 0) glDeleteRenderbuffers(1, &FDepthStencil);
+}
 
 void GLRenderToTexture::CreateTarget(ZRTexture*& texture) {
   delete texture;
@@ -34,4 +43,56 @@ void GLRenderToTexture::CopyToTexture(ZRTexture* texture) {
   const int32_t width = std::min(texture->Width, GLMain->ViewWidth);
   const int32_t height = std::min(texture->Height, GLMain->ViewHeight);
   glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GLMain->ViewX, GLMain->ViewY, width, height);
+}
+
+bool GLRenderToTexture::BeginDrawingInto(ZRTexture* texture) {
+  if (texture == nullptr || texture->GLId == 0 || GLMain->ViewX != 0 || GLMain->ViewY != 0) return false;
+  if (epoxy_gl_version() < 30 && !epoxy_has_gl_extension("GL_ARB_framebuffer_object")) return false;
+  const int32_t width = GLMain->ViewWidth;
+  const int32_t height = GLMain->ViewHeight;
+  if (width <= 0 || height <= 0 || width > texture->Width || height > texture->Height) return false;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &FFormerFramebuffer);
+  if (FFramebuffer == 0) glGenFramebuffers(1, &FFramebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, FFramebuffer);
+  if (FDepthStencil == 0 || FDepthWidth != width || FDepthHeight != height) {
+    // Only the viewport's size: drawing and clearing stay inside it, and the
+    // rest of the texture keeps what it was made with, as after a copy.
+    if (FDepthStencil == 0) glGenRenderbuffers(1, &FDepthStencil);
+    glBindRenderbuffer(GL_RENDERBUFFER, FDepthStencil);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, FDepthStencil);
+    FDepthWidth = width;
+    FDepthHeight = height;
+  }
+  if (FAttached != texture->GLId) {
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture->GLId, 0);
+    FAttached = texture->GLId;
+  }
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(FFormerFramebuffer));
+    return false;
+  }
+  // Cleared as the frame was, whatever is held back while drawing.
+  std::array<GLboolean, 4> colourMask{};
+  glGetBooleanv(GL_COLOR_WRITEMASK, colourMask.data());
+  GLboolean depthMask = GL_TRUE;
+  glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+  GLint stencilMask = 0;
+  glGetIntegerv(GL_STENCIL_WRITEMASK, &stencilMask);
+  const bool scissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+  glDisable(GL_SCISSOR_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDepthMask(GL_TRUE);
+  glStencilMask(~0u);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  glColorMask(colourMask[0], colourMask[1], colourMask[2], colourMask[3]);
+  glDepthMask(depthMask);
+  glStencilMask(static_cast<GLuint>(stencilMask));
+  if (scissor) glEnable(GL_SCISSOR_TEST);
+  return true;
+}
+
+void GLRenderToTexture::EndDrawingInto() {
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(FFormerFramebuffer));
 }

@@ -78,7 +78,7 @@ struct PostProcessFixture : SceneFixture {
     Clear(0.4f, 0.4f, 0.4f);
     GLMain->ResetBindings();
     GLMain->System2D->Begin2D();
-    scene->PostProcess->Render();
+    scene->PostProcess->Render(false);
     GLMain->System2D->End2D();
     return Pixel(320, 240);
   }
