@@ -30,6 +30,8 @@ ZAGLSFlash::~ZAGLSFlash() {
 void ZAGLSFlash::Init() {
   ScoreTexture = new ZRTexture("textures\\menu\\score", this);
   OwnGoalTexture = new ZRTexture("textures\\menu\\owngoal", this);
+  FScoreSampling.Keep(ScoreTexture->GLId);
+  FOwnGoalSampling.Keep(OwnGoalTexture->GLId);
 }
 
 void ZAGLSFlash::StartScore(uint32_t kind) {
@@ -68,19 +70,20 @@ void ZAGLSFlash::RenderScore() {
   // Full strength down to 1.35, gone at 1.3: a negative alpha draws nothing.
   system->DrawQuad(1, White, 0, 0, 640, 480, (ScoreTime - 1.3f) * 20.0f);
   ZRTexture* picture = nullptr;
+  GLPictureSampling* sampling = nullptr;
   if (ScoreKind == KindGoal) {
     picture = ScoreTexture;
+    sampling = &FScoreSampling;
   } else if (ScoreKind == KindOwnGoal) {
     picture = OwnGoalTexture;
+    sampling = &FOwnGoalSampling;
   } else {
     return;
   }
   // Shrinks from half side 350 to 260 in the first 0.3 seconds, then fades.
   const float growth = std::max((ScoreTime - 1.2f) * 300.0f, 0.0f);
   const float half = 260.0f + growth;
-  auto draw = [system, picture, half](float alpha) {
-    system->DrawSprite(picture, 2, White, alpha, 0, 0, 1, 1, 320, 240, half);
-  };
+  auto draw = [this, picture, sampling, half](float alpha) { DrawScorePicture(picture, *sampling, half, alpha); };
   if (growth > 0 || !GLMain->Shortcuts.CachedLayers) {
     draw(ScoreTime);
   } else {
@@ -89,4 +92,17 @@ void ZAGLSFlash::RenderScore() {
     FScoreLayer->DrawCached(320 - half, 240 - half, 320 + half, 240 + half, White, ScoreTime, [&draw] { draw(1.0f); });
   }
   Engine->Timer->SubTimeScaled(ScoreTime, 2.0f);
+}
+
+void ZAGLSFlash::DrawScorePicture(ZRTexture* picture, GLPictureSampling& sampling, float half, float alpha) {
+  GL_2DSystem* system = GLMain->System2D;
+  // From 640 x 480 up the picture is drawn larger than it is: its first
+  // level's texels, taken without working out a detail level per pixel.
+  const float pixelsPerUnit = std::min(static_cast<float>(GLMain->ViewWidth) / system->Width,
+                                       static_cast<float>(GLMain->ViewHeight) / system->Height);
+  const bool magnified = GLMain->SoftwareRenderer && GLMain->Shortcuts.MagnifiedScoreSampling &&
+                         GLPictureSampling::Magnifies(2 * half * pixelsPerUnit,
+                                                      static_cast<float>(std::max(picture->Width, picture->Height)));
+  sampling.Set(magnified ? GLPictureSampling::Magnified : GLPictureSampling::AsLoaded);
+  system->DrawSprite(picture, 2, White, alpha, 0, 0, 1, 1, 320, 240, half);
 }

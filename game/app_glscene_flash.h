@@ -4,6 +4,7 @@
 // flash and the fade-in from black when the main menu opens. The game rules
 // start them; the scene draws them every frame whatever the state.
 
+#include "gl_picturesampling.h"
 #include "zok_object.h"
 
 #include <cstdint>
@@ -39,9 +40,14 @@ public:
 
 private:
   void RenderScore();
+  // The score or own-goal picture (`sampling` its switch) drawn with the
+  // given half side.
+  void DrawScorePicture(ZRTexture* picture, GLPictureSampling& sampling, float half, float alpha);
 
   // The score picture once it has stopped shrinking, kept at full strength
   // while it fades; given back when the flash is over.
   GLLayerCache* FScoreLayer = nullptr;
   ZRTexture* FScoreLayerPicture = nullptr;
+  GLPictureSampling FScoreSampling;
+  GLPictureSampling FOwnGoalSampling;
 };

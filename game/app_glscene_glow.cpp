@@ -19,13 +19,8 @@ ZAGLSGlow::~ZAGLSGlow() { delete Halo; }
 
 void ZAGLSGlow::Init() {
   Halo = new ZRTexture("textures\\fonts\\emulator_halo", this);
-  FSampling = SamplingAsLoaded;
+  FSampling.Keep(Halo->GLId);
   if (Halo->GLId == 0) return;
-  glBindTexture(GL_TEXTURE_2D, Halo->GLId);
-  glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &FLoadedMinFilter);
-  if (GLMain->TextureEngine->HasAnisotropy) {
-    glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, &FLoadedAnisotropy);
-  }
   FindBlankCells();
   GLMain->TextureEngine->ResetBindCache();
 }
@@ -36,6 +31,7 @@ void ZAGLSGlow::FindBlankCells() {
   const int32_t height = Halo->Height;
   if (width < 16 || height < 16) return;
   std::vector<uint8_t> texels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+  glBindTexture(GL_TEXTURE_2D, Halo->GLId);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
   const int32_t cellWidth = width / 16;
@@ -57,36 +53,25 @@ void ZAGLSGlow::FindBlankCells() {
   }
 }
 
-ZAGLSGlow::TSampling ZAGLSGlow::SamplingFor(float size) const {
-  if (!GLMain->SoftwareRenderer || !GLMain->Shortcuts.PlainHaloSampling || Halo->Width <= 0) return SamplingAsLoaded;
-  // Pixels across a halo cell against the cell's texels (16 cells a row);
-  // a hair of margin, as the renderer's detail level is an estimate.
+GLPictureSampling::TMode ZAGLSGlow::SamplingFor(float size) const {
+  if (!GLMain->SoftwareRenderer || !GLMain->Shortcuts.PlainHaloSampling || Halo->Width <= 0) {
+    return GLPictureSampling::AsLoaded;
+  }
+  // Pixels across a halo cell against the cell's texels (16 cells a row).
   const GL_2DSystem* system = GLMain->System2D;
   const float pixelsPerUnit = std::min(static_cast<float>(GLMain->ViewWidth) / system->Width,
                                        static_cast<float>(GLMain->ViewHeight) / system->Height);
   const float pixels = 2 * GLFont::GlyphHalfSize * size * HaloScale * pixelsPerUnit;
   const float texels = static_cast<float>(Halo->Width) / 16;
-  return pixels >= texels * 1.01f ? SamplingMagnified : SamplingSquare;
-}
-
-void ZAGLSGlow::SetSampling(TSampling sampling) {
-  if (sampling == FSampling || Halo->GLId == 0) return;
-  FSampling = sampling;
-  glBindTexture(GL_TEXTURE_2D, Halo->GLId);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, sampling == SamplingMagnified ? GL_LINEAR : FLoadedMinFilter);
-  if (GLMain->TextureEngine->HasAnisotropy) {
-    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT,
-                    sampling == SamplingAsLoaded ? FLoadedAnisotropy : 1.0f);
-  }
-  GLMain->TextureEngine->ResetBindCache();
+  return GLPictureSampling::Magnifies(pixels, texels) ? GLPictureSampling::Magnified : GLPictureSampling::Square;
 }
 
 void ZAGLSGlow::DrawHalo(ZRFont* font, int32_t align, std::string_view text, float x, float y, float size,
                          float level) {
-  const TSampling sampling = SamplingFor(size);
-  SetSampling(sampling);
+  const GLPictureSampling::TMode sampling = SamplingFor(size);
+  FSampling.Set(sampling);
   // Sampled bilinear from the first level, a blank cell adds nothing.
-  const bool leaveBlanksOut = sampling == SamplingMagnified && GLMain->Shortcuts.BlankHalosLeftOut;
+  const bool leaveBlanksOut = sampling == GLPictureSampling::Magnified && GLMain->Shortcuts.BlankHalosLeftOut;
   GLMain->System2D->Font->DrawHalo(font, Halo, HaloScale, align, x, y, {level, level, level}, 1.0f, size, text,
                                    leaveBlanksOut ? &FBlankCells : nullptr);
 }

@@ -5,6 +5,7 @@
 // As a screen effect it has a place in the frame, after the motion blur, but
 // draws nothing there.
 
+#include "gl_picturesampling.h"
 #include "zok_object.h"
 
 #include <array>
@@ -32,28 +33,15 @@ public:
   ZRTexture* Halo = nullptr;
 
 private:
-  // How the halo picture is sampled.
-  enum TSampling {
-    // As every picture: trilinear, with anisotropic filtering.
-    SamplingAsLoaded,
-    // Trilinear alone: a halo is drawn as a square, so there is no longer
-    // axis for anisotropic filtering to follow.
-    SamplingSquare,
-    // Bilinear from the first level: a halo drawn larger than its cell
-    // takes its texels from the first level whatever the filter.
-    SamplingMagnified,
-  };
-  TSampling SamplingFor(float size) const;
-  void SetSampling(TSampling sampling);
+  // Trilinear alone (a halo is drawn as a square), or bilinear from the
+  // first level where a halo is drawn larger than its cell.
+  GLPictureSampling::TMode SamplingFor(float size) const;
   // Marks the cells of the halo picture that bilinear sampling of the first
   // level finds black and clear: every texel of the cell and of the ring of
   // texels around it.
   void FindBlankCells();
 
-  TSampling FSampling = SamplingAsLoaded;
-  // The halo picture's own minifying filter and anisotropy.
-  int32_t FLoadedMinFilter = 0;
-  float FLoadedAnisotropy = 1;
+  GLPictureSampling FSampling;
   // Per character code: its halo adds nothing when sampled bilinear.
   std::array<bool, 256> FBlankCells{};
 };

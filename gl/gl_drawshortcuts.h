@@ -56,6 +56,10 @@ struct TDrawShortcuts {
   // sampled without anisotropic filtering, and bilinear from the first level
   // where they are drawn larger than their picture's cells: the same texels.
   bool PlainHaloSampling = true;
+  // On a software renderer the score and own-goal pictures, drawn larger
+  // than they are (from 640 x 480 up), are sampled bilinear from their first
+  // level instead of with anisotropic filtering: the same texels.
+  bool MagnifiedScoreSampling = true;
   // Halos so sampled are not drawn for characters whose halo cell, with
   // the texels around it, is black and clear (the space): they add nothing.
   bool BlankHalosLeftOut = true;
@@ -115,6 +119,7 @@ inline constexpr TDrawShortcutName DrawShortcutNames[] = {
     {"PlainFieldSampling", &TDrawShortcuts::PlainFieldSampling},
     {"PlainParticleSampling", &TDrawShortcuts::PlainParticleSampling},
     {"PlainHaloSampling", &TDrawShortcuts::PlainHaloSampling},
+    {"MagnifiedScoreSampling", &TDrawShortcuts::MagnifiedScoreSampling},
     {"BlankHalosLeftOut", &TDrawShortcuts::BlankHalosLeftOut},
     {"FilledTilesOnly", &TDrawShortcuts::FilledTilesOnly},
     {"OutlinedField", &TDrawShortcuts::OutlinedField},

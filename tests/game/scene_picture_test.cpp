@@ -90,7 +90,7 @@ const PictureCase Cases[] = {
        Match(g, s);
        s->Flash->ScoreKind = ZAGLSFlash::KindOwnGoal;
        s->Flash->ScoreTime = 1.4f;
-     }, true},
+     }, false},
     // The score pictures once grown, fading: first one, then the other.
     {"score picture fading", [](ZAGame* g, ZAGLScene* s) {
        Match(g, s);

@@ -1,0 +1,36 @@
+#pragma once
+// How one picture is sampled: as it was loaded (trilinear with anisotropic
+// filtering), trilinear alone, or bilinear from its first level. Software
+// renderers work out anisotropic filtering per pixel at several times the
+// cost of the others; a picture drawn larger than it is takes the texels of
+// its first level whichever filter is set, and one always drawn square has
+// no longer axis for anisotropic filtering to follow.
+
+#include <cstdint>
+
+class GLPictureSampling {
+public:
+  enum TMode {
+    AsLoaded,
+    // Trilinear without anisotropic filtering.
+    Square,
+    // Bilinear from the first level.
+    Magnified,
+  };
+
+  // Reads the loaded filter of the texture (GL name; 0 for none, which the
+  // switch then leaves alone).
+  void Keep(uint32_t glName);
+  // Samples the texture so from now on; a mode already set costs nothing.
+  void Set(TMode mode);
+  TMode Mode() const { return FMode; }
+  // Whether a picture `texels` wide drawn `pixels` wide is magnified, with a
+  // hair of margin for the renderer's estimate of the detail level.
+  static bool Magnifies(float pixels, float texels) { return pixels >= texels * 1.01f; }
+
+private:
+  uint32_t FName = 0;
+  TMode FMode = AsLoaded;
+  int32_t FLoadedMinFilter = 0;
+  float FLoadedAnisotropy = 1;
+};
