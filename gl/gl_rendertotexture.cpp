@@ -65,10 +65,9 @@ bool GLRenderToTexture::BeginDrawingInto(ZRTexture* texture) {
     FDepthWidth = width;
     FDepthHeight = height;
   }
-  if (FAttached != texture->GLId) {
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture->GLId, 0);
-    FAttached = texture->GLId;
-  }
+  // Attached afresh every time: a render target made again for a new
+  // viewport may come back under the GL name of the one it replaced.
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture->GLId, 0);
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(FFormerFramebuffer));
     return false;

@@ -35,8 +35,7 @@ public:
 private:
   uint32_t FFramebuffer = 0;
   uint32_t FDepthStencil = 0;
-  // The texture attached and the depth and stencil buffer's size.
-  uint32_t FAttached = 0;
+  // The depth and stencil buffer's size.
   int32_t FDepthWidth = 0;
   int32_t FDepthHeight = 0;
   int32_t FFormerFramebuffer = 0;

@@ -297,4 +297,38 @@ TEST(ScenePictureTest, KeptBlurSumAddsTheSamePixelsEveryFrame) {
   }
 }
 
+// The board drawn straight into the screen copy under an effect, before and
+// after the copy is made again for a new viewport (which may hand it the GL
+// name of the one it replaces), gives the picture of drawing it into the
+// frame and copying it.
+TEST(ScenePictureTest, BoardDrawnIntoTheCopyShowsAfterTheCopyIsMadeAgain) {
+  auto draw = [](PictureSession& s, std::vector<TPicture>& pictures) {
+    for (int remade = 0; remade < 2; ++remade) {
+      if (remade == 1) s.scene->ViewportChanged();
+      for (int frame = 0; frame < 3; ++frame) {
+        Match(s.game, s.scene);
+        s.game->MosaicTime = 2;
+        s.Tick(16);
+        s.Clear();
+        s.Draw();
+      }
+      pictures.push_back(TPicture::ReadBack(s.Width, s.Height));
+    }
+  };
+  TDrawShortcuts copied;
+  TDrawShortcuts intoCopy;
+  copied.BoardIntoCopy = false;
+  const std::vector<TPicture> reference = DrawSession(copied, draw);
+  ASSERT_FALSE(HasFatalFailure());
+  const std::vector<TPicture> fast = DrawSession(intoCopy, draw);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_EQ(reference.size(), 2u);
+  ASSERT_EQ(fast.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    const TPictureDifference d = ComparePictures(reference[i], fast[i]);
+    EXPECT_LE(d.LargestChannel, 2) << (i == 0 ? "first copy" : "copy made again");
+    EXPECT_LE(d.DifferentPixels, 50) << (i == 0 ? "first copy" : "copy made again");
+  }
+}
+
 }  // namespace
