@@ -7,9 +7,10 @@
 // environment variable TOLVO_BENCH_LONG_WAY names drawing shortcuts to turn
 // off (comma-separated, or "all"), to measure the game without them.
 //
-// Each state (the main menu, a match with no effect, and a match with motion
-// blur, the three post-processing effects, the flowers particles and the
-// score and new-ball flashes) is timed in rounds that alternate with a
+// Each state (the main menu; a match with no effect; a match with motion
+// blur, the three post-processing effects and the flowers particles; and the
+// same with the score and new-ball flashes shown all the time) is timed in
+// rounds that alternate with a
 // reference frame: clear, one additive full-screen quad sampling a
 // screen-sized RGBA texture with linear filtering, swap. The figures are the
 // medians over the rounds, in milliseconds and in reference frames, both in
@@ -165,13 +166,17 @@ int RunSize(int frames, int width, int height) {
     game->MosaicTime = game->FlowersTime = game->SlowMotionTime = 0;
     scene->Blur->Strength = 0;
   };
+  auto everyEffect = [game, scene] {
+    game->MosaicTime = game->FlowersTime = game->SlowMotionTime = 5;
+    scene->Blur->Raise(1);
+  };
   const TState states[] = {
       {"menu", [game] { game->SetState(ZAGame::StateMenu); }, [] {}},
       {"match", [game] { game->NewMatch(); }, noEffects},
+      {"match with blur, effects", [game] { game->NewMatch(); }, everyEffect},
       {"match with every effect", [game] { game->NewMatch(); },
-       [game, scene] {
-         game->MosaicTime = game->FlowersTime = game->SlowMotionTime = 5;
-         scene->Blur->Raise(1);
+       [scene, everyEffect] {
+         everyEffect();
          if (scene->Flash->ScoreTime <= 0) scene->Flash->StartScore(0);
          if (scene->Flash->NewBallTime <= 0) scene->Flash->StartNewBall();
        }},

@@ -96,6 +96,7 @@ void ZAGLSBoard::SetFieldSampling() {
     for (ZRTexture* texture : {MonkeyTexture, BananaTexture, FlowerTexture}) plain(texture);
   }
   if (shortcuts.PlainParticleSampling) plain(ParticleTextures[0]);
+  if (shortcuts.PlainPatternSampling) plain(FlowerPowerTexture);
   GLMain->TextureEngine->ResetBindCache();
 }
 

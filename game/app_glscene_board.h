@@ -85,8 +85,8 @@ private:
   void DrawBoardPicture();
   // Limits drawing to the pixels of the board's window, or lifts the limit.
   void ScissorToWindow(bool on);
-  // The sampling of the background's sprites and the ball's sparks on a
-  // software renderer: trilinear, a little sharper than plain, in place of
+  // The sampling of the background's sprites, the ball's sparks and the
+  // flowers effect's pattern on a software renderer: trilinear, a little sharper than plain, in place of
   // anisotropic.
   void SetFieldSampling();
   static constexpr float PlainLodBias = -0.5f;

@@ -52,6 +52,12 @@ struct TDrawShortcuts {
   // square and smaller than their picture, hundreds at a time in a rally.
   // (The crystals' sharp-edged shards keep anisotropic sampling.)
   bool PlainParticleSampling = true;
+  // Likewise the flowers effect's pattern, drawn about as large as it is.
+  // Not the same picture: the glow moves by a level or two, and where the
+  // ripple then reads the board a hair apart, a pixel on a sprite's edge
+  // takes its neighbour's texel (about one pixel in 2000, a mean of under a
+  // level over the screen).
+  bool PlainPatternSampling = true;
   // On a software renderer the glow halos, always drawn as squares, are
   // sampled without anisotropic filtering, and bilinear from the first level
   // where they are drawn larger than their picture's cells: the same texels.
@@ -118,6 +124,7 @@ inline constexpr TDrawShortcutName DrawShortcutNames[] = {
     {"CachedLayers", &TDrawShortcuts::CachedLayers},
     {"PlainFieldSampling", &TDrawShortcuts::PlainFieldSampling},
     {"PlainParticleSampling", &TDrawShortcuts::PlainParticleSampling},
+    {"PlainPatternSampling", &TDrawShortcuts::PlainPatternSampling},
     {"PlainHaloSampling", &TDrawShortcuts::PlainHaloSampling},
     {"MagnifiedScoreSampling", &TDrawShortcuts::MagnifiedScoreSampling},
     {"BlankHalosLeftOut", &TDrawShortcuts::BlankHalosLeftOut},
