@@ -98,10 +98,8 @@ void ZAGLSFlash::DrawScorePicture(ZRTexture* picture, GLPictureSampling& samplin
   GL_2DSystem* system = GLMain->System2D;
   // From 640 x 480 up the picture is drawn larger than it is: its first
   // level's texels, taken without working out a detail level per pixel.
-  const float pixelsPerUnit = std::min(static_cast<float>(GLMain->ViewWidth) / system->Width,
-                                       static_cast<float>(GLMain->ViewHeight) / system->Height);
   const bool magnified = GLMain->SoftwareRenderer && GLMain->Shortcuts.MagnifiedScoreSampling &&
-                         GLPictureSampling::Magnifies(2 * half * pixelsPerUnit,
+                         GLPictureSampling::Magnifies(2 * half * system->PixelsPerUnit(),
                                                       static_cast<float>(std::max(picture->Width, picture->Height)));
   sampling.Set(magnified ? GLPictureSampling::Magnified : GLPictureSampling::AsLoaded);
   system->DrawSprite(picture, 2, White, alpha, 0, 0, 1, 1, 320, 240, half);

@@ -9,7 +9,6 @@
 
 #include <epoxy/gl.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -58,10 +57,7 @@ GLPictureSampling::TMode ZAGLSGlow::SamplingFor(float size) const {
     return GLPictureSampling::AsLoaded;
   }
   // Pixels across a halo cell against the cell's texels (16 cells a row).
-  const GL_2DSystem* system = GLMain->System2D;
-  const float pixelsPerUnit = std::min(static_cast<float>(GLMain->ViewWidth) / system->Width,
-                                       static_cast<float>(GLMain->ViewHeight) / system->Height);
-  const float pixels = 2 * GLFont::GlyphHalfSize * size * HaloScale * pixelsPerUnit;
+  const float pixels = 2 * GLFont::GlyphHalfSize * size * HaloScale * GLMain->System2D->PixelsPerUnit();
   const float texels = static_cast<float>(Halo->Width) / 16;
   return GLPictureSampling::Magnifies(pixels, texels) ? GLPictureSampling::Magnified : GLPictureSampling::Square;
 }

@@ -12,6 +12,8 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
+
 GL_2DSystem::GL_2DSystem(ZOKObject* device) : ZOKObject(device, "ZOK GL 2D") {
   SetFrame(false, true, 640, 480);
   SetDepth(100);
@@ -41,6 +43,10 @@ void GL_2DSystem::UpdateAspect() {
   if (KeepAspect && GLMain != nullptr && GLMain->ViewWidth != 0) {
     Height = static_cast<float>(GLMain->ViewHeight) * (Width / static_cast<float>(GLMain->ViewWidth));
   }
+}
+
+float GL_2DSystem::PixelsPerUnit() const {
+  return std::min(static_cast<float>(GLMain->ViewWidth) / Width, static_cast<float>(GLMain->ViewHeight) / Height);
 }
 
 void GL_2DSystem::Begin2D() {

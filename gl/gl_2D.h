@@ -38,6 +38,9 @@ public:
   // Height from the device's viewport, while the aspect is kept.
   void UpdateAspect();
 
+  // Pixels across one unit of the 2D frame, the smaller of the two axes.
+  float PixelsPerUnit() const;
+
   // Pushes the 2D projection; does not nest.
   void Begin2D();
   void End2D();

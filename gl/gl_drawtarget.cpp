@@ -4,6 +4,10 @@
 #include "gl_textureengine.h"
 #include "resource_texture.h"
 
+bool DrawTargetsSupported() {
+  return epoxy_gl_version() >= 30 || epoxy_has_gl_extension("GL_ARB_framebuffer_object");
+}
+
 void ShapeDrawTarget(ZRTexture* texture, uint32_t& framebuffer, int32_t width, int32_t height, GLint format,
                      GLint wrap) {
   if (texture->GLId == 0) {

@@ -8,6 +8,9 @@
 
 class ZRTexture;
 
+// True when this device can draw into textures through frame buffers.
+bool DrawTargetsSupported();
+
 // Gives `texture` a GL name if it has none, makes it width x height texels
 // of `format` with `wrap` on both axes, and attaches it to `framebuffer`,
 // which is made when 0. The frame buffer bound before stays bound.

@@ -1,5 +1,6 @@
 #include "gl_rendertotexture.h"
 
+#include "gl_drawtarget.h"
 #include "gl_main.h"
 #include "gl_textureengine.h"
 #include "resource_texture.h"
@@ -16,6 +17,9 @@ GLRenderToTexture::~GLRenderToTexture() {
 }
 
 void GLRenderToTexture::CreateTarget(ZRTexture*& texture) {
+  // The new target may come back under the replaced one's GL name, or even
+  // its address: drawing into it attaches it afresh.
+  if (FAttached == texture) FAttached = nullptr;
   delete texture;
   texture = nullptr;
   const ContextRecord context = GLMain->GetContextInfo();
@@ -47,7 +51,7 @@ void GLRenderToTexture::CopyToTexture(ZRTexture* texture) {
 
 bool GLRenderToTexture::BeginDrawingInto(ZRTexture* texture) {
   if (texture == nullptr || texture->GLId == 0 || GLMain->ViewX != 0 || GLMain->ViewY != 0) return false;
-  if (epoxy_gl_version() < 30 && !epoxy_has_gl_extension("GL_ARB_framebuffer_object")) return false;
+  if (!DrawTargetsSupported()) return false;
   const int32_t width = GLMain->ViewWidth;
   const int32_t height = GLMain->ViewHeight;
   if (width <= 0 || height <= 0 || width > texture->Width || height > texture->Height) return false;
@@ -64,11 +68,15 @@ bool GLRenderToTexture::BeginDrawingInto(ZRTexture* texture) {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, FDepthStencil);
     FDepthWidth = width;
     FDepthHeight = height;
+    // Checked again with the new size.
+    FAttached = nullptr;
   }
-  // Attached afresh every time: a render target made again for a new
-  // viewport may come back under the GL name of the one it replaced.
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture->GLId, 0);
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+  if (FAttached != texture) {
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture->GLId, 0);
+    FComplete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    FAttached = texture;
+  }
+  if (!FComplete) {
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(FFormerFramebuffer));
     return false;
   }

@@ -35,7 +35,10 @@ public:
 private:
   uint32_t FFramebuffer = 0;
   uint32_t FDepthStencil = 0;
-  // The depth and stencil buffer's size.
+  // The render target attached, and whether the frame buffer is complete
+  // with it; the depth and stencil buffer's size.
+  const ZRTexture* FAttached = nullptr;
+  bool FComplete = false;
   int32_t FDepthWidth = 0;
   int32_t FDepthHeight = 0;
   int32_t FFormerFramebuffer = 0;

@@ -16,9 +16,7 @@ GLTileTarget::~GLTileTarget() {
   delete FTexture;
 }
 
-bool GLTileTarget::Supported() {
-  return epoxy_gl_version() >= 30 || epoxy_has_gl_extension("GL_ARB_framebuffer_object");
-}
+bool GLTileTarget::Supported() { return DrawTargetsSupported(); }
 
 ZRTexture* GLTileTarget::Texture() const { return FTexture->GLId != 0 ? FTexture : nullptr; }
 
