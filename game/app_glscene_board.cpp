@@ -74,9 +74,12 @@ void ZAGLSBoard::Init() {
   LendTextures();
   BuildMonkeyField();
   SetFieldSampling();
-  FMonkeyOutline.Find(MonkeyTexture->GLId);
-  FBananaOutline.Find(BananaTexture->GLId);
-  FFlowerOutline.Find(FlowerTexture->GLId);
+  for (const ZRTexture* texture : {MonkeyTexture, BananaTexture, FlowerTexture}) {
+    TFieldPicture& picture = FieldPicture(texture);
+    picture.Outline.Find(texture->GLId);
+    // Kept as the field sampling above left it.
+    picture.Sampling.Keep(texture->GLId);
+  }
   GLMain->TextureEngine->ResetBindCache();
 }
 
@@ -226,27 +229,48 @@ void ZAGLSBoard::RenderBackground() {
 }
 
 void ZAGLSBoard::DrawSprites(ZAPVertexBuffer& buffer, int32_t first, int32_t count, ZRTexture* texture) {
+  // Drawn larger than they are, the sprites take their first level's texels:
+  // bilinear sampling of that level alone, without a detail level worked out
+  // per pixel, reads the same.
+  const bool magnified = FieldMagnified(texture);
+  GLPictureSampling& sampling = FieldPicture(texture).Sampling;
+  sampling.Set(magnified ? GLPictureSampling::Magnified : GLPictureSampling::AsLoaded);
   GLMain->TextureEngine->BindSingle(texture);
   if (!GLMain->Shortcuts.OutlinedField) {
     buffer.SetCount(4 * count);
     for (int32_t i = 0; i < count; ++i) Sprites[static_cast<size_t>(first + i)].FillQuad(buffer, i);
-    buffer.Draw();
-    return;
+  } else {
+    // The sprites add their light by their alpha: outside the outline they add nothing.
+    const GLSpriteOutline::TOutline& outline = FieldOutline(texture);
+    buffer.SetCount(ZAGLSBMonkey::OutlineVertices * count);
+    for (int32_t i = 0; i < count; ++i) Sprites[static_cast<size_t>(first + i)].FillOutline(buffer, i, outline);
   }
-  // The sprites add their light by their alpha: outside the outline they add nothing.
-  const GLSpriteOutline::TOutline& outline = FieldOutline(texture);
-  buffer.SetCount(ZAGLSBMonkey::OutlineVertices * count);
-  for (int32_t i = 0; i < count; ++i) Sprites[static_cast<size_t>(first + i)].FillOutline(buffer, i, outline);
   buffer.Draw();
+  // Particles draw the flower picture too, at other sizes.
+  sampling.Set(GLPictureSampling::AsLoaded);
 }
 
-const GLSpriteOutline::TOutline& ZAGLSBoard::FieldOutline(const ZRTexture* texture) const {
-  const GLSpriteOutline* outline = texture == MonkeyTexture   ? &FMonkeyOutline
-                                   : texture == BananaTexture ? &FBananaOutline
-                                                              : &FFlowerOutline;
-  const float pixels = 2.0f * FSmallestHalfSide * static_cast<float>(GLMain->ViewWidth) / GLMain->System2D->Width;
-  const float bias = FieldLodBias();
-  return outline->Outline(GLSpriteOutline::HighestLevel(static_cast<float>(texture->Width), pixels, bias));
+ZAGLSBoard::TFieldPicture& ZAGLSBoard::FieldPicture(const ZRTexture* texture) {
+  if (texture == MonkeyTexture) return FMonkeyPicture;
+  if (texture == BananaTexture) return FBananaPicture;
+  return FFlowerPicture;
+}
+
+bool ZAGLSBoard::FieldMagnified(const ZRTexture* texture) const {
+  const TDrawShortcuts& shortcuts = GLMain->Shortcuts;
+  if (!GLMain->SoftwareRenderer || !shortcuts.PlainFieldSampling || !shortcuts.MagnifiedFieldSampling) return false;
+  const float pixels = 2.0f * FSmallestHalfSide * GLMain->System2D->PixelsPerUnit();
+  return GLPictureSampling::Magnifies(pixels, static_cast<float>(texture->Width), FieldLodBias());
+}
+
+// The outline of the levels trilinear sampling may read, even where the
+// sprites are sampled from the first level alone: that level's tighter
+// outline, cut into other triangles, would move the coordinates sampling
+// works out by their last bits.
+const GLSpriteOutline::TOutline& ZAGLSBoard::FieldOutline(const ZRTexture* texture) {
+  const GLSpriteOutline& outline = FieldPicture(texture).Outline;
+  const float pixels = 2.0f * FSmallestHalfSide * GLMain->System2D->PixelsPerUnit();
+  return outline.Outline(GLSpriteOutline::HighestLevel(static_cast<float>(texture->Width), pixels, FieldLodBias()));
 }
 
 void ZAGLSBoard::RenderFrame() {

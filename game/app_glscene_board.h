@@ -6,6 +6,7 @@
 
 #include "app_glscene_monkeyboard.h"
 #include "app_particle_main.h"
+#include "gl_picturesampling.h"
 #include "gl_spriteoutline.h"
 #include "zok_object.h"
 
@@ -77,9 +78,18 @@ private:
   // draws them with the texture bound: over the picture's outline when the
   // shortcut allows, else over their squares.
   void DrawSprites(ZAPVertexBuffer& buffer, int32_t first, int32_t count, ZRTexture* texture);
+  // A background picture: where it holds anything, and how it is sampled.
+  struct TFieldPicture {
+    GLSpriteOutline Outline;
+    GLPictureSampling Sampling;
+  };
+  TFieldPicture& FieldPicture(const ZRTexture* texture);
+  // Whether every sprite of the field shows the picture larger than it is
+  // at the current viewport, with the field's detail-level bias.
+  bool FieldMagnified(const ZRTexture* texture) const;
   // The outline of a background picture, for sampling at the current
   // viewport; the whole square for a picture without one.
-  const GLSpriteOutline::TOutline& FieldOutline(const ZRTexture* texture) const;
+  const GLSpriteOutline::TOutline& FieldOutline(const ZRTexture* texture);
   void RenderFrame();
   // The board's picture over the frame and the field.
   void DrawBoardPicture();
@@ -96,10 +106,9 @@ private:
   void LendTextures();
 
   ZAGLScene* FScene = nullptr;
-  // Where the monkey, banana and flower pictures hold anything.
-  GLSpriteOutline FMonkeyOutline;
-  GLSpriteOutline FBananaOutline;
-  GLSpriteOutline FFlowerOutline;
+  TFieldPicture FMonkeyPicture;
+  TFieldPicture FBananaPicture;
+  TFieldPicture FFlowerPicture;
   // The smallest half side a sprite of the field is drawn with.
   float FSmallestHalfSide = 0.0f;
   // The board's picture as drawn, kept when layers are cached.

@@ -48,6 +48,11 @@ struct TDrawShortcuts {
   // half a step instead of with anisotropic filtering, whose software form
   // costs several times as much; the two look alike to within a level.
   bool PlainFieldSampling = true;
+  // So sampled, the background's sprites are all drawn larger than their
+  // pictures from 640 x 480 up: they are then sampled bilinear from the
+  // first level, which is what that trilinear sampling reads there, without
+  // a detail level worked out per pixel.
+  bool MagnifiedFieldSampling = true;
   // Likewise the sparks behind the ball: soft round glows, always drawn
   // square and smaller than their picture, hundreds at a time in a rally.
   // (The crystals' sharp-edged shards keep anisotropic sampling.)
@@ -123,6 +128,7 @@ inline constexpr TDrawShortcutName DrawShortcutNames[] = {
     {"MipmapsWhenSampled", &TDrawShortcuts::MipmapsWhenSampled},
     {"CachedLayers", &TDrawShortcuts::CachedLayers},
     {"PlainFieldSampling", &TDrawShortcuts::PlainFieldSampling},
+    {"MagnifiedFieldSampling", &TDrawShortcuts::MagnifiedFieldSampling},
     {"PlainParticleSampling", &TDrawShortcuts::PlainParticleSampling},
     {"PlainPatternSampling", &TDrawShortcuts::PlainPatternSampling},
     {"PlainHaloSampling", &TDrawShortcuts::PlainHaloSampling},

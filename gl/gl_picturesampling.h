@@ -6,6 +6,7 @@
 // its first level whichever filter is set, and one always drawn square has
 // no longer axis for anisotropic filtering to follow.
 
+#include <cmath>
 #include <cstdint>
 
 class GLPictureSampling {
@@ -24,9 +25,12 @@ public:
   // Samples the texture so from now on; a mode already set costs nothing.
   void Set(TMode mode);
   TMode Mode() const { return FMode; }
-  // Whether a picture `texels` wide drawn `pixels` wide is magnified, with a
-  // hair of margin for the renderer's estimate of the detail level.
-  static bool Magnifies(float pixels, float texels) { return pixels >= texels * 1.01f; }
+  // Whether a picture `texels` wide drawn `pixels` wide is magnified, with
+  // the detail-level bias it is sampled with and a hair of margin for the
+  // renderer's estimate of the detail level.
+  static bool Magnifies(float pixels, float texels, float lodBias = 0.0f) {
+    return pixels >= texels * std::exp2(lodBias) * 1.01f;
+  }
 
 private:
   uint32_t FName = 0;
