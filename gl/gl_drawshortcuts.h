@@ -43,6 +43,10 @@ struct TDrawShortcuts {
   // score picture once grown, the score line) are kept as textures of their finished colours and drawn
   // texel for pixel, recorded again only when they change.
   bool CachedLayers = true;
+  // A cached layer drawn in white at full alpha takes its texels as the
+  // fragments' colour instead of multiplying them by white: the same values,
+  // without a colour worked out per pixel.
+  bool ReplacingLayers = true;
   // On a software renderer the board's background sprites, drawn near their
   // pictures' size, are sampled trilinear with the detail level lowered by
   // half a step instead of with anisotropic filtering, whose software form
@@ -127,6 +131,7 @@ inline constexpr TDrawShortcutName DrawShortcutNames[] = {
     {"OnePassEffects", &TDrawShortcuts::OnePassEffects},
     {"MipmapsWhenSampled", &TDrawShortcuts::MipmapsWhenSampled},
     {"CachedLayers", &TDrawShortcuts::CachedLayers},
+    {"ReplacingLayers", &TDrawShortcuts::ReplacingLayers},
     {"PlainFieldSampling", &TDrawShortcuts::PlainFieldSampling},
     {"MagnifiedFieldSampling", &TDrawShortcuts::MagnifiedFieldSampling},
     {"PlainParticleSampling", &TDrawShortcuts::PlainParticleSampling},

@@ -136,6 +136,17 @@ void GLLayerCache::BlendComposed() {
 }
 
 void GLLayerCache::Draw(const TColor3& colour, float alpha) {
+  // In white at full alpha the layer's texels reach blending as they stand:
+  // the texture replaces the fragment's colour rather than being multiplied
+  // by white, and the renderer works out no colour per pixel.
+  const bool replacing =
+      GLMain->Shortcuts.ReplacingLayers && colour.r >= 1 && colour.g >= 1 && colour.b >= 1 && alpha >= 1;
+  if (replacing) GLMain->TextureEngine->ReplaceColour(true);
+  DrawTexture(colour, alpha);
+  if (replacing) GLMain->TextureEngine->ReplaceColour(false);
+}
+
+void GLLayerCache::DrawTexture(const TColor3& colour, float alpha) {
   if (FTexture->GLId == 0 || FRight == FLeft || FBottom == FTop) return;
   GL_2DSystem* system = GLMain->System2D;
   const float sx = static_cast<float>(FViewWidth) / system->Width;

@@ -87,6 +87,8 @@ public:
   TShown Shown;
 
 private:
+  // Draw's work, in the texture environment Draw chose.
+  void DrawTexture(const TColor3& colour, float alpha);
   // The blending a composed layer is drawn with.
   static void BlendComposed();
   // Makes the texture and its frame buffer width x height pixels.

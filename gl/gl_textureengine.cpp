@@ -154,6 +154,11 @@ void GLTextureEngine::DisableAll() {
   EnableAlphaTest(false);
 }
 
+void GLTextureEngine::ReplaceColour(bool on) {
+  SelectUnit(0);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, on ? GL_REPLACE : GL_MODULATE);
+}
+
 void GLTextureEngine::ResetBindCache() {
   for (int32_t unit = 0; unit <= MaxUnit; ++unit) BoundTextures[static_cast<size_t>(unit)] = nullptr;
 }

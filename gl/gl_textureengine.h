@@ -36,6 +36,9 @@ public:
   void BindSingle(ZRTexture* texture);
   void DisableUnit(int32_t unit);
   void DisableAll();
+  // Unit 0 takes the texture's colour and alpha as the fragment's (on) or
+  // multiplies them by the fragment's (off, the usual way).
+  void ReplaceColour(bool on);
   void ResetBindCache();
   void MultiTexCoord2(int32_t unit, float s, float t);
   void EnableAlphaTest(bool on);
