@@ -128,8 +128,7 @@ void ZAETrail::Render() {
   GLStencilBuffer* stencil = ZAGLinks::Loans().Stencil;
   if (stencil != nullptr) {
     stencil->Enable();
-    stencil->Clear();
-    stencil->SetMode(1);
+    stencil->BeginOncePerPixel();
   }
   // Newest first: the trail fades out along its length.
   GLEntityDraw::BeginStrip();

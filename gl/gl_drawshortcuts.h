@@ -109,6 +109,10 @@ struct TDrawShortcuts {
   // where the last bit of a coordinate rounds apart: by a level, or a
   // rippled board texel in a few pixels.
   bool TiledFlowers = true;
+  // The ball's trail, which lets every pixel take one fragment, marks the
+  // pixels it lights with a new stencil value each time instead of clearing
+  // the stencil first: earlier marks pass as a clear stencil does.
+  bool StencilMarksWithoutClear = true;
 
   void SetAll(bool on);
 };
@@ -146,6 +150,7 @@ inline constexpr TDrawShortcutName DrawShortcutNames[] = {
     {"BoardIntoCopy", &TDrawShortcuts::BoardIntoCopy},
     {"OpaqueEffects", &TDrawShortcuts::OpaqueEffects},
     {"TiledFlowers", &TDrawShortcuts::TiledFlowers},
+    {"StencilMarksWithoutClear", &TDrawShortcuts::StencilMarksWithoutClear},
 };
 
 inline void TDrawShortcuts::SetAll(bool on) {

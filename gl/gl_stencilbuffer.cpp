@@ -1,12 +1,14 @@
 #include "gl_stencilbuffer.h"
 
 #include "gl_extensions.h"
+#include "gl_main.h"
 #include "zok_console.h"
 #include "zok_main.h"
 
 #include <epoxy/gl.h>
 
 void GLStencilBuffer::Init() {
+  glGetIntegerv(GL_STENCIL_BITS, &FBits);
   SetMode(0);
   CheckWrap();
   SetUseWrap(true);
@@ -24,6 +26,27 @@ void GLStencilBuffer::Enable() { glEnable(GL_STENCIL_TEST); }
 void GLStencilBuffer::Disable() { glDisable(GL_STENCIL_TEST); }
 
 void GLStencilBuffer::Clear() { glClear(GL_STENCIL_BUFFER_BIT); }
+
+// A fragment passes where the stencil holds anything but this call's mark and
+// leaves the mark, so the pixel's later fragments fail. Marks of earlier calls
+// and the frame's clear pass alike; the values come round again only after a
+// clear. Every target the trail draws into is cleared with each frame, so
+// none holds a mark from a round of values before.
+void GLStencilBuffer::BeginOncePerPixel() {
+  constexpr int32_t highest = (1 << MarkBits) - 1;
+  if (!GLMain->Shortcuts.StencilMarksWithoutClear || FBits < MarkBits) {
+    Clear();
+    SetMode(1);
+    return;
+  }
+  if (FMark <= 0 || FMark >= highest) {
+    Clear();
+    FMark = 0;
+  }
+  ++FMark;
+  SetFunc(GL_NOTEQUAL, FMark, static_cast<uint32_t>(highest));
+  SetOps(0, 0, 2);
+}
 
 uint32_t GLStencilBuffer::Operation(int32_t code) const {
   switch (code) {

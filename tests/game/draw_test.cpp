@@ -97,12 +97,20 @@ TEST_F(DrawTest, ATrailCrossingItselfIsLitOnce) {
   // Along x, then back down across its own path.
   for (float x = -60; x <= 60; x += 20) trail->AddPoint({x, 0});
   for (float y = -60; y <= 60; y += 20) trail->AddPoint({0, y});
-  OnBoard([&] { trail->Render(); });
-  const int once = At(-40, 0)[0];
-  EXPECT_NEAR(once, 77, 3);  // grey 0.3, added once
-  EXPECT_NEAR(At(0, 0)[0], once, 2);
-  EXPECT_NEAR(At(0, 40)[0], once, 2);
-  EXPECT_EQ(At(0, 80)[0], 0);
+  // Drawn again and again, the stencil never cleared between: the marks of
+  // the draws before, and the values coming round after 255 draws, still
+  // let the trail light every pixel once.
+  for (int draw = 0; draw < 300; ++draw) {
+    glClear(GL_COLOR_BUFFER_BIT);
+    OnBoard([&] { trail->Render(); });
+    if (draw != 0 && draw != 254 && draw != 255 && draw != 299) continue;
+    SCOPED_TRACE(draw);
+    const int once = At(-40, 0)[0];
+    EXPECT_NEAR(once, 77, 3);  // grey 0.3, added once
+    EXPECT_NEAR(At(0, 0)[0], once, 2);
+    EXPECT_NEAR(At(0, 40)[0], once, 2);
+    EXPECT_EQ(At(0, 80)[0], 0);
+  }
   delete stencil;
 }
 
