@@ -7,6 +7,7 @@
 #include "picture_compare.h"
 #include "scene_fixture.h"
 
+#include "app_entity_effects.h"
 #include "app_glscene_blur.h"
 #include "app_glscene_flash.h"
 #include "app_game_links.h"
@@ -14,6 +15,7 @@
 #include "app_particle_effects.h"
 #include "gl_main.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -124,6 +126,15 @@ const PictureCase Cases[] = {
        for (int i = 0; i < 40; ++i) sparks->Burst({-200.0f + 10.0f * static_cast<float>(i), 8.0f * (i % 5)}, 90);
        auto* shards = static_cast<ZAPCrystalShards*>(g->CreateParticle(ZAParticle::KindCrystalShards));
        shards->Burst({100, -60}, ZAGLinks::Loans().ParticleTextures[1]);
+     }, false},
+    // The ball's trail, a figure of eight crossing itself.
+    {"trail", [](ZAGame* g, ZAGLScene* s) {
+       Match(g, s);
+       auto* trail = static_cast<ZAETrail*>(g->CreateEntity(ZAEntity::KindTrail));
+       for (int i = 0; i <= 40; ++i) {
+         const float a = 0.157f * static_cast<float>(i);
+         trail->AddPoint({150.0f * std::sin(a), 80.0f * std::sin(2.0f * a)});
+       }
      }, false},
     // The pages of larger and smaller glow texts.
     {"name entry", [](ZAGame* g, ZAGLScene* s) {
