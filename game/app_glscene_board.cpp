@@ -171,6 +171,8 @@ void ZAGLSBoard::Render() {
   GLRenderToTexture* target = FScene->RenderToTexture;
   const bool intoCopy = FScene->PostProcess->Active() && GLMain->Shortcuts.BoardIntoCopy &&
                         target->BeginDrawingInto(FScene->ScreenTexture);
+  // Drawn into the copy, the board leaves the window's clear to the effects.
+  if (!intoCopy) GLMain->ClearWindowNow();
   RenderBackground();
   const ZAGame* game = App->Game;
 

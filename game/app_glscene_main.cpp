@@ -120,6 +120,8 @@ void ZAGLScene::Render() {
   if (game->State != ZAGame::StateMenu) InitRest();
   const ZAIni* ini = App->Ini;
   const TColor3 tint{ini->ColorR, ini->ColorG, ini->ColorB};
+  const bool match = game->State == ZAGame::StatePlay || game->State == ZAGame::StateServe;
+  if (!match) GLMain->ClearWindowNow();
   system->Begin2D();
   // What reads the frame back before the tint (a match's effects) works
   // channel by channel, so an emptied channel stays empty through it.

@@ -34,6 +34,10 @@ public:
   ZAGLScene(ZOKObject* owner, const std::string& name);
   ~ZAGLScene() override;
   const char* ClassName() const override { return "ZAGLScene"; }
+  // A match clears the window after drawing its board into the screen copy,
+  // or leaves it to the effects that write every pixel; other frames clear
+  // it first.
+  bool ClearsWindowItself() const override { return true; }
 
   void Render() override;
   // Everything at once: InitFirstScreen, then InitRest.

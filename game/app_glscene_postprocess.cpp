@@ -12,6 +12,9 @@
 #include "resource_shader.h"
 #include "resource_texture.h"
 
+#include <epoxy/gl.h>
+
+#include <array>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -35,13 +38,15 @@ constexpr int32_t Flowers = 4;
 //   5 flowers time, 6 drift, 7 ripple,
 //   8 copy size in texels (w, h, 1/w, 1/h), 9 (w - 1, h - 1, frame's part of the copy x, y),
 //   10 when the flowers read their layers' tiles: the viewport over the near
-//   tile (w, h) and over the far tile (w, h).
+//   tile (w, h) and over the far tile (w, h),
+//   11 the channels written (1) and held back by the tint (0), which the
+//   program leaves as 0 when it writes the whole window.
 class TCombinedProgram {
 public:
   TCombinedProgram(int32_t effects, bool tiled) : FEffects(effects), FTiled(tiled) {}
 
   std::vector<std::string> Text() {
-    FLines = {"!!ARBfp1.0", "PARAM par[11] = { program.env[0..10] };"};
+    FLines = {"!!ARBfp1.0", "PARAM par[12] = { program.env[0..11] };"};
     if ((FEffects & Mosaic) != 0) {
       Line("TEMP tiles;");
       Line("MIN tiles.x, par[0].x, 1.0;");
@@ -59,7 +64,7 @@ public:
     }
     const std::string colour = Temp();
     RunLast(colour);
-    Line("MOV result.color.xyz, " + colour + ";");
+    Line("MUL result.color.xyz, " + colour + ", par[11];");
     Line("MOV result.color.w, 1.0;");
     Line("END");
     return FLines;
@@ -261,7 +266,6 @@ int32_t ZAGLSPostProcess::ActiveEffects() const {
 void ZAGLSPostProcess::Render(bool drawnIntoCopy) {
   const int32_t effects = ActiveEffects();
   FCopyReady = drawnIntoCopy;
-  if (effects == 0) return;
   // One effect alone is already one copy and one pass.
   const bool several = (effects & (effects - 1)) != 0;
   // Over the mosaic's sharp block edges the ripple can turn the tiles'
@@ -271,7 +275,10 @@ void ZAGLSPostProcess::Render(bool drawnIntoCopy) {
       RenderCombined(effects, (effects & Flowers) != 0 && DrawFlowerTiles())) {
     return;
   }
-  RenderOneByOne(effects);
+  if (effects == Flowers && DrawFlowerTiles() && RenderCombined(Flowers, true)) return;
+  // The passes below write only the channels the tint lets through.
+  GLMain->ClearWindowNow();
+  if (effects != 0) RenderOneByOne(effects);
 }
 
 bool ZAGLSPostProcess::DrawFlowerTiles() {
@@ -326,7 +333,6 @@ void ZAGLSPostProcess::RenderOneByOne(int32_t effects) {
     FScene->DrawScreenQuad();
   }
   if ((effects & Flowers) != 0) {
-    if (effects == Flowers && DrawFlowerTiles() && RenderCombined(Flowers, true)) return;
     BeginEffect(FlowersShader, FScene->Board->FlowerPowerTexture);
     SetFlowersParameters(0);
     FScene->DrawScreenQuad();
@@ -381,6 +387,23 @@ bool ZAGLSPostProcess::RenderCombined(int32_t effects, bool tiled) {
   const TVector2 frame = FScene->ScreenTexCoordScale();
   program->SetParameter(8, {w, h, 1.0f / w}, 1.0f / h);
   program->SetParameter(9, {w - 1, h - 1, frame.x}, frame.y);
+  // Over a window whose clear is still due the pass writes every channel,
+  // those the tint holds back as the clear would leave them; the clear is
+  // then not needed. Elsewhere what lies outside the viewport needs it.
+  const bool coverWindow = GLMain->WindowClearPending && GLMain->ViewportFillsWindow();
+  std::array<GLboolean, 4> written{GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
+  if (coverWindow) {
+    glGetBooleanv(GL_COLOR_WRITEMASK, written.data());
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, written[3]);
+  } else {
+    GLMain->ClearWindowNow();
+  }
+  auto channel = [&written](size_t c) { return written[c] == GL_TRUE ? 1.0f : 0.0f; };
+  program->SetParameter(11, {channel(0), channel(1), channel(2)}, 1.0f);
   FScene->DrawScreenQuad();
+  if (coverWindow) {
+    glColorMask(written[0], written[1], written[2], written[3]);
+    GLMain->WindowCovered();
+  }
   return true;
 }

@@ -113,6 +113,13 @@ struct TDrawShortcuts {
   // pixels it lights with a new stencil value each time instead of clearing
   // the stencil first: earlier marks pass as a clear stencil does.
   bool StencilMarksWithoutClear = true;
+  // The window is cleared by the scene as late as it can: with the board
+  // drawn into the screen copy, after that, in the window's own drawing;
+  // and not at all when the effects then write every pixel of the window
+  // (the channels the tint holds back as 0, as the clear leaves them). On
+  // llvmpipe a clear on its own before drawing into a texture costs a pass
+  // over the whole window.
+  bool WindowClearLeftToScene = true;
 
   void SetAll(bool on);
 };
@@ -151,6 +158,7 @@ inline constexpr TDrawShortcutName DrawShortcutNames[] = {
     {"OpaqueEffects", &TDrawShortcuts::OpaqueEffects},
     {"TiledFlowers", &TDrawShortcuts::TiledFlowers},
     {"StencilMarksWithoutClear", &TDrawShortcuts::StencilMarksWithoutClear},
+    {"WindowClearLeftToScene", &TDrawShortcuts::WindowClearLeftToScene},
 };
 
 inline void TDrawShortcuts::SetAll(bool on) {

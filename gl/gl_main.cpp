@@ -8,6 +8,7 @@
 #include "gl_lightingengine.h"
 #include "gl_materialengine.h"
 #include "gl_modelengine.h"
+#include "gl_scene_generic.h"
 #include "gl_scene_main.h"
 #include "gl_shaderengine.h"
 #include "gl_textureengine.h"
@@ -136,6 +137,8 @@ void ZOKGL::InitSubSystems() {
 }
 
 void ZOKGL::Render() {
+  // A clear left to a scene that is no longer the one drawing goes ahead.
+  if (!SceneClearsWindow()) ClearWindowNow();
   ResetBindings();
   TextureEngine->DisableAll();
   glMatrixMode(GL_MODELVIEW);
@@ -146,7 +149,20 @@ void ZOKGL::Render() {
   LightingEngine->ClearLights();
   glFlush();
   Swap();
-  Clear();
+  if (SceneClearsWindow()) {
+    // The scene clears the window as late as it can, after drawing into
+    // textures, so that the renderer takes the clear with the window's
+    // drawing, or finds it writes every pixel anyway.
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, ClearedColour.data());
+    WindowClearPending = true;
+  } else {
+    Clear();
+  }
+}
+
+bool ZOKGL::SceneClearsWindow() const {
+  const GLScene* scene = SceneEngine != nullptr ? SceneEngine->ActiveScene : nullptr;
+  return Shortcuts.WindowClearLeftToScene && scene != nullptr && scene->ClearsWindowItself();
 }
 
 void ZOKGL::StoreMode(ContextRecord& record) const {
@@ -299,6 +315,31 @@ void ZOKGL::Clear() {
   glGetFloatv(GL_COLOR_CLEAR_VALUE, ClearedColour.data());
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  WindowClearPending = false;
+}
+
+void ZOKGL::ClearWindowNow() {
+  if (!WindowClearPending) return;
+  std::array<GLboolean, 4> colourMask{};
+  glGetBooleanv(GL_COLOR_WRITEMASK, colourMask.data());
+  const bool scissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+  GLint stencilMask = 0;
+  glGetIntegerv(GL_STENCIL_WRITEMASK, &stencilMask);
+  glDisable(GL_SCISSOR_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glStencilMask(~0u);
+  Clear();
+  glColorMask(colourMask[0], colourMask[1], colourMask[2], colourMask[3]);
+  glStencilMask(static_cast<GLuint>(stencilMask));
+  if (scissor) glEnable(GL_SCISSOR_TEST);
+}
+
+bool ZOKGL::ViewportFillsWindow() const {
+  if (Window == nullptr || ViewX != 0 || ViewY != 0) return false;
+  int32_t width = 0;
+  int32_t height = 0;
+  SdlGLContext::DrawableSize(Window, width, height);
+  return width == ViewWidth && height == ViewHeight;
 }
 
 void ZOKGL::Swap() {

@@ -64,7 +64,8 @@ public:
   // given name, display mode applied, default state set, sub-engines started.
   void Initialize(TGLWindowHandle window, const std::string& name, int32_t x, int32_t y, int32_t width,
                   int32_t height, int32_t colorBits, int32_t refreshRate, bool fullScreen);
-  // Draws and presents one frame; the back buffer is cleared after the swap.
+  // Draws and presents one frame; the back buffer is cleared after the swap,
+  // or that clear is left to the next frame's scene when it takes it on.
   void Render();
 
   void SetViewport(int32_t x, int32_t y, int32_t width, int32_t height);
@@ -83,6 +84,14 @@ public:
   void SetLightModel();
   // Clears the frame and notes the colour it was cleared to.
   void Clear();
+  // The clear left to the scene, done now if still due: every channel and
+  // every pixel of the window, whatever the tint holds back.
+  void ClearWindowNow();
+  // The scene wrote every pixel of the window in every channel, as the
+  // clear left to it would have them or over them: the clear is not needed.
+  void WindowCovered() { WindowClearPending = false; }
+  // Whether the viewport takes up the whole window.
+  bool ViewportFillsWindow() const;
   void Swap();
   // True when a GL error was pending; logs the first one and clears them all.
   bool CheckError();
@@ -120,6 +129,8 @@ public:
 
   // Called at the very end of the sub-engines' start-up.
   virtual void AfterInit() {}
+  // Whether the active scene takes on the window's clear (see GLScene).
+  bool SceneClearsWindow() const;
 
   int32_t ViewX = 0;
   int32_t ViewY = 0;
@@ -153,8 +164,12 @@ public:
   // The cached layer being recorded, which chooses the blend factors while
   // it is; none otherwise.
   GLLayerCache* Recording = nullptr;
-  // The colour (red, green, blue, alpha) of the last clear of the frame.
+  // The colour (red, green, blue, alpha) of the last clear of the frame, or
+  // of the clear left to the scene.
   std::array<float, 4> ClearedColour{};
+  // The window's clear after the last swap was left to the scene and is
+  // still due.
+  bool WindowClearPending = false;
 
   GLCamera* Camera = nullptr;
   GLModelEngine* ModelEngine = nullptr;

@@ -16,4 +16,8 @@ public:
   virtual void ViewportChanged() {}
   // Derived scenes create their resources here, calling this first.
   virtual void Init();
+  // Whether the scene's Render takes on the window's clear: it calls
+  // ZOKGL::ClearWindowNow before it draws into the window, or
+  // ZOKGL::WindowCovered when it writes every pixel in every channel.
+  virtual bool ClearsWindowItself() const { return false; }
 };

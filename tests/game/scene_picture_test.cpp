@@ -15,6 +15,8 @@
 #include "app_particle_effects.h"
 #include "gl_main.h"
 
+#include <epoxy/gl.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -169,12 +171,25 @@ struct PictureSession : SceneFixture {
       for (int frame = 0; frame < 4; ++frame) {
         c.Hold(game, scene);
         Tick(16);
-        Clear();
+        if (Shortcuts.WindowClearLeftToScene) {
+          LeaveClearToScene();
+        } else {
+          Clear();
+        }
         Draw();
       }
       pictures.push_back(TPicture::ReadBack(Width, Height));
     }
     return pictures;
+  }
+
+  // The window as a swap leaves it when its clear is left to the scene: the
+  // clear due, the window still holding a picture (here white everywhere,
+  // which shows wherever the scene neither clears nor draws).
+  void LeaveClearToScene() {
+    Clear(1, 1, 1);
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, GLMain->ClearedColour.data());
+    GLMain->WindowClearPending = true;
   }
 
   // Every frame of a match whose motion blur goes through the steps.
