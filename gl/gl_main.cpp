@@ -161,7 +161,7 @@ void ZOKGL::Render() {
 }
 
 bool ZOKGL::SceneClearsWindow() const {
-  const GLScene* scene = SceneEngine != nullptr ? SceneEngine->ActiveScene : nullptr;
+  const GLScene* scene = SceneEngine != nullptr && SceneEngine->Enabled ? SceneEngine->ActiveScene : nullptr;
   return Shortcuts.WindowClearLeftToScene && scene != nullptr && scene->ClearsWindowItself();
 }
 
