@@ -258,11 +258,14 @@ ZAGLSBoard::TFieldPicture& ZAGLSBoard::FieldPicture(const ZRTexture* texture) {
   return FFlowerPicture;
 }
 
+float ZAGLSBoard::SmallestSpritePixels() const {
+  return 2.0f * FSmallestHalfSide * GLMain->System2D->PixelsPerUnit();
+}
+
 bool ZAGLSBoard::FieldMagnified(const ZRTexture* texture) const {
   const TDrawShortcuts& shortcuts = GLMain->Shortcuts;
   if (!GLMain->SoftwareRenderer || !shortcuts.PlainFieldSampling || !shortcuts.MagnifiedFieldSampling) return false;
-  const float pixels = 2.0f * FSmallestHalfSide * GLMain->System2D->PixelsPerUnit();
-  return GLPictureSampling::Magnifies(pixels, static_cast<float>(texture->Width), FieldLodBias());
+  return GLPictureSampling::Magnifies(SmallestSpritePixels(), static_cast<float>(texture->Width), FieldLodBias());
 }
 
 // The outline of the levels trilinear sampling may read, even where the
@@ -271,8 +274,8 @@ bool ZAGLSBoard::FieldMagnified(const ZRTexture* texture) const {
 // works out by their last bits.
 const GLSpriteOutline::TOutline& ZAGLSBoard::FieldOutline(const ZRTexture* texture) {
   const GLSpriteOutline& outline = FieldPicture(texture).Outline;
-  const float pixels = 2.0f * FSmallestHalfSide * GLMain->System2D->PixelsPerUnit();
-  return outline.Outline(GLSpriteOutline::HighestLevel(static_cast<float>(texture->Width), pixels, FieldLodBias()));
+  const float texels = static_cast<float>(texture->Width);
+  return outline.Outline(GLSpriteOutline::HighestLevel(texels, SmallestSpritePixels(), FieldLodBias()));
 }
 
 void ZAGLSBoard::RenderFrame() {

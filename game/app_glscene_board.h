@@ -84,6 +84,8 @@ private:
     GLPictureSampling Sampling;
   };
   TFieldPicture& FieldPicture(const ZRTexture* texture);
+  // Pixels across the smallest sprite of the field at the current viewport.
+  float SmallestSpritePixels() const;
   // Whether every sprite of the field shows the picture larger than it is
   // at the current viewport, with the field's detail-level bias.
   bool FieldMagnified(const ZRTexture* texture) const;

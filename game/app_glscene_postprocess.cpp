@@ -266,6 +266,8 @@ int32_t ZAGLSPostProcess::ActiveEffects() const {
 void ZAGLSPostProcess::Render(bool drawnIntoCopy) {
   const int32_t effects = ActiveEffects();
   FCopyReady = drawnIntoCopy;
+  // Without an effect the board was drawn into the window, cleared first.
+  if (effects == 0) return;
   // One effect alone is already one copy and one pass.
   const bool several = (effects & (effects - 1)) != 0;
   // Over the mosaic's sharp block edges the ripple can turn the tiles'
@@ -278,7 +280,7 @@ void ZAGLSPostProcess::Render(bool drawnIntoCopy) {
   if (effects == Flowers && DrawFlowerTiles() && RenderCombined(Flowers, true)) return;
   // The passes below write only the channels the tint lets through.
   GLMain->ClearWindowNow();
-  if (effects != 0) RenderOneByOne(effects);
+  RenderOneByOne(effects);
 }
 
 bool ZAGLSPostProcess::DrawFlowerTiles() {

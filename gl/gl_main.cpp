@@ -149,12 +149,11 @@ void ZOKGL::Render() {
   LightingEngine->ClearLights();
   glFlush();
   Swap();
+  // The scene clears the window as late as it can, after drawing into
+  // textures, so that the renderer takes the clear with the window's
+  // drawing, or finds it writes every pixel anyway.
   if (SceneClearsWindow()) {
-    // The scene clears the window as late as it can, after drawing into
-    // textures, so that the renderer takes the clear with the window's
-    // drawing, or finds it writes every pixel anyway.
-    glGetFloatv(GL_COLOR_CLEAR_VALUE, ClearedColour.data());
-    WindowClearPending = true;
+    LeaveWindowClear();
   } else {
     Clear();
   }
@@ -318,20 +317,34 @@ void ZOKGL::Clear() {
   WindowClearPending = false;
 }
 
-void ZOKGL::ClearWindowNow() {
-  if (!WindowClearPending) return;
+void ZOKGL::ClearWhole() {
   std::array<GLboolean, 4> colourMask{};
   glGetBooleanv(GL_COLOR_WRITEMASK, colourMask.data());
-  const bool scissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+  GLboolean depthMask = GL_TRUE;
+  glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
   GLint stencilMask = 0;
   glGetIntegerv(GL_STENCIL_WRITEMASK, &stencilMask);
+  const bool scissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
   glDisable(GL_SCISSOR_TEST);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDepthMask(GL_TRUE);
   glStencilMask(~0u);
-  Clear();
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   glColorMask(colourMask[0], colourMask[1], colourMask[2], colourMask[3]);
+  glDepthMask(depthMask);
   glStencilMask(static_cast<GLuint>(stencilMask));
   if (scissor) glEnable(GL_SCISSOR_TEST);
+}
+
+void ZOKGL::LeaveWindowClear() {
+  glGetFloatv(GL_COLOR_CLEAR_VALUE, ClearedColour.data());
+  WindowClearPending = true;
+}
+
+void ZOKGL::ClearWindowNow() {
+  if (!WindowClearPending) return;
+  ClearWhole();
+  WindowClearPending = false;
 }
 
 bool ZOKGL::ViewportFillsWindow() const {

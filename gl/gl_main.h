@@ -84,6 +84,11 @@ public:
   void SetLightModel();
   // Clears the frame and notes the colour it was cleared to.
   void Clear();
+  // Clears colour, depth and stencil of the bound frame buffer everywhere,
+  // whatever the write masks and the scissor hold back; they stay as they were.
+  void ClearWhole();
+  // Leaves the window's clear to the scene, noting the colour it is due with.
+  void LeaveWindowClear();
   // The clear left to the scene, done now if still due: every channel and
   // every pixel of the window, whatever the tint holds back.
   void ClearWindowNow();

@@ -8,7 +8,6 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
-#include <array>
 
 GLRenderToTexture::~GLRenderToTexture() {
   if (GLMain == nullptr) return;
@@ -81,22 +80,7 @@ bool GLRenderToTexture::BeginDrawingInto(ZRTexture* texture) {
     return false;
   }
   // Cleared as the frame was, whatever is held back while drawing.
-  std::array<GLboolean, 4> colourMask{};
-  glGetBooleanv(GL_COLOR_WRITEMASK, colourMask.data());
-  GLboolean depthMask = GL_TRUE;
-  glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
-  GLint stencilMask = 0;
-  glGetIntegerv(GL_STENCIL_WRITEMASK, &stencilMask);
-  const bool scissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
-  glDisable(GL_SCISSOR_TEST);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glDepthMask(GL_TRUE);
-  glStencilMask(~0u);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-  glColorMask(colourMask[0], colourMask[1], colourMask[2], colourMask[3]);
-  glDepthMask(depthMask);
-  glStencilMask(static_cast<GLuint>(stencilMask));
-  if (scissor) glEnable(GL_SCISSOR_TEST);
+  GLMain->ClearWhole();
   return true;
 }
 

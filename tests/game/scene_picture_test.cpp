@@ -15,8 +15,6 @@
 #include "app_particle_effects.h"
 #include "gl_main.h"
 
-#include <epoxy/gl.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -188,8 +186,7 @@ struct PictureSession : SceneFixture {
   // which shows wherever the scene neither clears nor draws).
   void LeaveClearToScene() {
     Clear(1, 1, 1);
-    glGetFloatv(GL_COLOR_CLEAR_VALUE, GLMain->ClearedColour.data());
-    GLMain->WindowClearPending = true;
+    GLMain->LeaveWindowClear();
   }
 
   // Every frame of a match whose motion blur goes through the steps.
