@@ -21,6 +21,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,7 @@ void ZAGLSBlur::Init() {
   FSum->Invalidate();
   FLastLook = {};
   Layers = 0;
+  FTiles.Reset(0);
   if (!ini->MotionBlur || ini->MotionBlurFrames <= 0) return;
   NonPowerOfTwo = ExtensionSupported("GL_ARB_texture_non_power_of_two");
   const ContextRecord& context = GLMain->Context(GLMain->CurrentContext);
@@ -107,6 +109,7 @@ void ZAGLSBlur::Init() {
     }
     Frames->Add(texture);
   }
+  FTiles.Reset(slots);
   Current = -1;
   Highest = -1;
   // The program is made with the ring rather than at the first blurred frame.
@@ -162,8 +165,41 @@ void ZAGLSBlur::Capture() {
   if (Current >= Frames->Count()) Current = 0;
   Highest = std::max(Highest, Current);
   FSum->Invalidate();
-  FScene->RenderToTexture->CopyToTexture(Frame(Current));
+  ZRTexture* picture = Frame(Current);
+  FScene->RenderToTexture->CopyToTexture(picture);
+  // The picture is read where it was copied from, while the frame still
+  // holds it. One smaller than the viewport is left unread, and so are
+  // slow motion's, whose strong blur lights nearly every tile.
+  const ZOKGL* device = GLMain;
+  const bool fits = picture->Width >= device->ViewWidth && picture->Height >= device->ViewHeight;
+  if (LitTilesOnly() && fits && App->Game->SlowMotionTime <= 0) {
+    FTiles.Read(Current, device->ViewX, device->ViewY, device->ViewWidth, device->ViewHeight);
+  } else {
+    FTiles.Forget(Current);
+  }
 }
+
+void ZAGLSBlur::DrawOverLitTiles() {
+  TilesLeftDark += FTiles.TileCount() - FTiles.LitCount();
+  if (FTiles.LitCount() == FTiles.TileCount()) {
+    FScene->DrawScreenQuad();
+    return;
+  }
+  // The quad is the same for every run, so each pixel gets the very values
+  // it gets from drawing it whole. The kept sum, recorded from its top left
+  // pixel, holds the frame upside down: there rows count from the top.
+  const bool intoSum = GLMain->Recording != nullptr;
+  const ZOKGL* device = GLMain;
+  glEnable(GL_SCISSOR_TEST);
+  FTiles.ForEachRun([this, intoSum, device](int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    const int32_t y = intoSum ? top : device->ViewY + device->ViewHeight - bottom;
+    glScissor(intoSum ? left : device->ViewX + left, y, right - left, bottom - top);
+    FScene->DrawScreenQuad();
+  });
+  glDisable(GL_SCISSOR_TEST);
+}
+
+bool ZAGLSBlur::LitTilesOnly() { return GLMain->SoftwareRenderer && GLMain->Shortcuts.LitBlurTilesOnly; }
 
 void ZAGLSBlur::Draw() {
   const float slowMotion = App->Game->SlowMotionTime;
@@ -228,6 +264,7 @@ void ZAGLSBlur::KeepSum(const TSumLook& look, float inflation, float step, TVect
   FSum->BeginRecording();
   DrawLayerSum(inflation, step, extent);
   FSum->EndRecording();
+  if (LitTilesOnly() && FTiles.LitCount() < FTiles.TileCount()) FSum->DrawOnlyTiles(FTiles.Lit());
   FSumLook = look;
 }
 
@@ -292,10 +329,12 @@ void ZAGLSBlur::DrawLayerSum(float inflation, float step, TVector2 extent) {
   const float width = 640;
   const float height = GLMain->System2D->Height;
   float alpha = 0.0f;
+  std::array<ZAGLSBlurTiles::TLayer, MaxFrames> lit{};
   for (int32_t j = 0; j < Layers; ++j) {
     ZRTexture* layer = Frame(LayerSlot(j));
     alpha += 0.02f * Strength;
     const float c = inflation;
+    lit[static_cast<size_t>(j)] = {LayerSlot(j), c, alpha * Levels};
     const float across = width + 2 * c;
     const float down = height + 2 * c;
     shaders->SetFragmentParameter(2 * j, width / across * extent.x, height / down * extent.y, c / across * extent.x,
@@ -312,7 +351,12 @@ void ZAGLSBlur::DrawLayerSum(float inflation, float step, TVector2 extent) {
     inflation += step;
   }
   textures->glActiveTextureARB(GL_TEXTURE0_ARB);
-  FScene->DrawScreenQuad();
+  if (LitTilesOnly()) {
+    FTiles.Find(lit.data(), std::min(Layers, MaxFrames), GLMain->ViewWidth, GLMain->ViewHeight, width, height);
+    DrawOverLitTiles();
+  } else {
+    FScene->DrawScreenQuad();
+  }
   // Later fixed-function draws bind unit 0 only.
   for (int32_t unit = std::min(Layers - 1, textures->MaxUnit); unit >= 1; --unit) textures->DisableUnit(unit);
   textures->glActiveTextureARB(GL_TEXTURE0_ARB);

@@ -4,8 +4,11 @@
 // strength and, normally, enlarged the more the older they are, so that fast
 // play leaves a zooming trail. During slow motion the layers are enlarged by
 // one screen unit only and the blur is strong. Between captures, at a held
-// strength, the layers' sum is kept and added again as it stands.
+// strength, the layers' sum is kept and added again as it stands. On a
+// software renderer the sum is worked out only over the tiles of the frame
+// the layers light.
 
+#include "app_glscene_blurtiles.h"
 #include "zok_convert.h"
 #include "zok_object.h"
 
@@ -56,6 +59,9 @@ public:
   // from the frame before; counted for the tests.
   int32_t SumsKept = 0;
   int32_t SumsReused = 0;
+  // Tiles of the frame the layers' sum was left out of, as lighting
+  // nothing; counted for the tests.
+  int32_t TilesLeftDark = 0;
 
 private:
   // What the layers' sum depends on besides the ring's pictures.
@@ -78,6 +84,11 @@ private:
   // Whether the layers can be summed in one pass on this device.
   bool CanSumLayers(int32_t layers);
   void DrawLayerSum(float inflation, float step, TVector2 extent);
+  // Whether the layers' sum is drawn only where they light the frame.
+  static bool LitTilesOnly();
+  // The screen quad the sum's program is set up for, over the tiles the
+  // layers light only.
+  void DrawOverLitTiles();
   // Whether the sum for the look is kept now, or is worth keeping because
   // the look is held and the next frame comes before the next capture.
   bool SumKept(const TSumLook& look) const;
@@ -86,6 +97,8 @@ private:
   void KeepSum(const TSumLook& look, float inflation, float step, TVector2 extent);
 
   ZAGLScene* FScene = nullptr;
+  // Where the ring's pictures can light the frame.
+  ZAGLSBlurTiles FTiles;
   // The layers' sum for FSumLook and the ring as it is, while valid.
   GLLayerCache* FSum = nullptr;
   TSumLook FSumLook;

@@ -120,6 +120,12 @@ struct TDrawShortcuts {
   // llvmpipe a clear on its own before drawing into a texture costs a pass
   // over the whole window.
   bool WindowClearLeftToScene = true;
+  // On a software renderer each motion-blur capture is read back as it is
+  // captured and summed up per tile, and the layers' sum is worked out,
+  // kept and added only over the tiles where some layer's brightest texels
+  // come to a level or more: a fast ball's weak blur lights a fraction of
+  // the frame. Elsewhere every layer would add nothing.
+  bool LitBlurTilesOnly = true;
 
   void SetAll(bool on);
 };
@@ -159,6 +165,7 @@ inline constexpr TDrawShortcutName DrawShortcutNames[] = {
     {"TiledFlowers", &TDrawShortcuts::TiledFlowers},
     {"StencilMarksWithoutClear", &TDrawShortcuts::StencilMarksWithoutClear},
     {"WindowClearLeftToScene", &TDrawShortcuts::WindowClearLeftToScene},
+    {"LitBlurTilesOnly", &TDrawShortcuts::LitBlurTilesOnly},
 };
 
 inline void TDrawShortcuts::SetAll(bool on) {

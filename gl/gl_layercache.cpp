@@ -106,6 +106,12 @@ void GLLayerCache::EndRecording() {
   FSwitch.Leave();
 }
 
+void GLLayerCache::DrawOnlyTiles(const uint8_t* drawn) {
+  if (Kind != KindSum) return;
+  FCover.Take(drawn, FRight - FLeft, FBottom - FTop);
+  FCovered = true;
+}
+
 void GLLayerCache::Blend(uint32_t sourceFactor, uint32_t destinationFactor) const {
   if (Kind == KindSum) {
     glBlendFunc(sourceFactor, destinationFactor);
@@ -135,6 +141,12 @@ void GLLayerCache::BlendComposed() {
   glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 
+void GLLayerCache::BlendOwn() const {
+  // A sum's colour and alpha added as they stand, which no blend mode does.
+  if (Kind == KindSum) glBlendFunc(GL_ONE, GL_ONE);
+  if (Kind == KindComposed) BlendComposed();
+}
+
 void GLLayerCache::Draw(const TColor3& colour, float alpha) {
   // In white at full alpha the layer's texels reach blending as they stand:
   // the texture replaces the fragment's colour rather than being multiplied
@@ -153,9 +165,9 @@ void GLLayerCache::DrawTexture(const TColor3& colour, float alpha) {
   const float sy = static_cast<float>(FViewHeight) / system->Height;
   // A sum and a composed layer are drawn by their own blending below.
   const int32_t mode = Kind == KindOver || Kind == KindComposed ? 2 : 1;
-  if (FCovered && GLMain->Shortcuts.FilledTilesOnly) {
+  if (FCovered) {
     if (!system->BeginTextured(FTexture, mode, colour, alpha)) return;
-    if (Kind == KindComposed) BlendComposed();
+    BlendOwn();
     FCover.Draw(FLeft, FTop, sx, sy);
     return;
   }
@@ -169,11 +181,6 @@ void GLLayerCache::DrawTexture(const TColor3& colour, float alpha) {
     return;
   }
   if (!system->BeginTextured(FTexture, mode, colour, alpha)) return;
-  // A sum's colour and alpha added as they stand, which no blend mode does.
-  if (Kind == KindSum) {
-    glBlendFunc(GL_ONE, GL_ONE);
-  } else {
-    BlendComposed();
-  }
+  BlendOwn();
   system->DrawTexturedRect(left, top, right, bottom);
 }

@@ -79,6 +79,11 @@ public:
     }
     Draw(colour, alpha);
   }
+  // After recording a sum drawn only over some tiles of the layer (the
+  // others left black and clear, adding nothing): the layer is drawn over
+  // those tiles only. The map holds a byte a tile (non-zero: drawn), rows of
+  // tiles of GLTileCover::TileSize pixels from the layer's top.
+  void DrawOnlyTiles(const uint8_t* drawn);
   // While recording: the blend factors the cache uses for a part that asks
   // for these.
   void Blend(uint32_t sourceFactor, uint32_t destinationFactor) const;
@@ -91,6 +96,9 @@ private:
   void DrawTexture(const TColor3& colour, float alpha);
   // The blending a composed layer is drawn with.
   static void BlendComposed();
+  // After the drawing mode's blending is set: the blending of the kinds
+  // that no mode gives (a sum, a composed layer).
+  void BlendOwn() const;
   // Makes the texture and its frame buffer width x height pixels.
   void Resize(int32_t width, int32_t height);
 

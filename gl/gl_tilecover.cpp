@@ -11,36 +11,56 @@ constexpr int32_t StripWidth = 256;
 std::array<float, static_cast<size_t>(StripWidth) * GLTileCover::TileSize> Strip;
 }  // namespace
 
-void GLTileCover::Find(int32_t width, int32_t height) {
+bool GLTileCover::Begin(int32_t width, int32_t height) {
   FCount = 0;
   FWidth = width;
   FHeight = height;
-  if (width <= 0 || height <= 0) return;
-  const int32_t columns = (width + TileSize - 1) / TileSize;
-  if (columns > MaxColumns) {
+  if (width <= 0 || height <= 0) return false;
+  if ((width + TileSize - 1) / TileSize > MaxColumns) {
     FRects[0] = {0, 0, width, height};
     FCount = 1;
-    return;
+    return false;
   }
+  return true;
+}
+
+void GLTileCover::Find(int32_t width, int32_t height) {
+  if (!Begin(width, height)) return;
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   for (int32_t top = 0; top < height; top += TileSize) {
     const int32_t rows = std::min(TileSize, height - top);
     ReadTileRow(top, rows, width);
-    // At most one rectangle per two columns, and one more.
-    if (FCount + columns / 2 + 1 > MaxRects) {
-      FRects[static_cast<size_t>(FCount++)] = {0, top, width, height};
-      return;
-    }
-    for (int32_t column = 0; column < columns;) {
-      if (FFilled[static_cast<size_t>(column)] == 0) {
-        ++column;
-        continue;
-      }
-      const int32_t first = column;
-      while (column < columns && FFilled[static_cast<size_t>(column)] != 0) ++column;
-      FRects[static_cast<size_t>(FCount++)] = {first * TileSize, top, std::min(column * TileSize, width), top + rows};
-    }
+    if (!AddTileRow(top, rows)) return;
   }
+}
+
+void GLTileCover::Take(const uint8_t* filled, int32_t width, int32_t height) {
+  if (!Begin(width, height)) return;
+  const int32_t columns = (width + TileSize - 1) / TileSize;
+  for (int32_t top = 0; top < height; top += TileSize) {
+    const uint8_t* row = filled + static_cast<size_t>(top / TileSize) * static_cast<size_t>(columns);
+    std::copy(row, row + columns, FFilled.begin());
+    if (!AddTileRow(top, std::min(TileSize, height - top))) return;
+  }
+}
+
+bool GLTileCover::AddTileRow(int32_t top, int32_t rows) {
+  const int32_t columns = (FWidth + TileSize - 1) / TileSize;
+  // At most one rectangle per two columns, and one more.
+  if (FCount + columns / 2 + 1 > MaxRects) {
+    FRects[static_cast<size_t>(FCount++)] = {0, top, FWidth, FHeight};
+    return false;
+  }
+  for (int32_t column = 0; column < columns;) {
+    if (FFilled[static_cast<size_t>(column)] == 0) {
+      ++column;
+      continue;
+    }
+    const int32_t first = column;
+    while (column < columns && FFilled[static_cast<size_t>(column)] != 0) ++column;
+    FRects[static_cast<size_t>(FCount++)] = {first * TileSize, top, std::min(column * TileSize, FWidth), top + rows};
+  }
+  return true;
 }
 
 void GLTileCover::ReadTileRow(int32_t top, int32_t rows, int32_t width) {

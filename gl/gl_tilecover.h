@@ -26,6 +26,10 @@ public:
   // Reads the layer, width x height pixels, from the frame buffer bound for
   // reading, its top row first.
   void Find(int32_t width, int32_t height);
+  // Takes the tiles of a layer of width x height pixels that hold anything
+  // from a map of one byte a tile (non-zero: filled), rows of tiles from the
+  // layer's top.
+  void Take(const uint8_t* filled, int32_t width, int32_t height);
   // Draws the rectangles, with the material set up, from the layer's
   // texture (its first row at the layer's top) texel for pixel: the layer's
   // top left pixel at viewport pixel (left, top), rows counted from the
@@ -35,6 +39,13 @@ public:
 private:
   // Marks which tiles of the row of tiles from pixel row top hold something.
   void ReadTileRow(int32_t top, int32_t rows, int32_t width);
+  // Adds the rectangles of the marked tiles of the row of tiles from pixel
+  // row top; false when they would not fit, the rest of the layer then
+  // drawn whole.
+  bool AddTileRow(int32_t top, int32_t rows);
+  // Starts the rectangles over for a layer of width x height pixels; false
+  // when the layer is empty or drawn whole.
+  bool Begin(int32_t width, int32_t height);
 
   // Fixed sizes: a layer recorded in the middle of play (the score
   // picture) allocates nothing.

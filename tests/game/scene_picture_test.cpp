@@ -195,6 +195,7 @@ struct PictureSession : SceneFixture {
   TDrawShortcuts Shortcuts;
   int32_t BlurSumsKept = 0;
   int32_t BlurSumsReused = 0;
+  int32_t BlurTilesLeftDark = 0;
 };
 
 template <typename F>
@@ -229,6 +230,8 @@ const BlurStep BlurSteps[] = {
     // Raised once, then fading frame by frame.
     {"strength changing", 6, 16, [](ZAGame*, ZAGLScene* s, int f) { if (f == 0) s->Blur->Strength = 0.8f; }},
     {"strength held again", 8, 10, [](ZAGame*, ZAGLScene* s, int) { s->Blur->Strength = 0.5f; }},
+    // A fast ball's weak blur, which lights only the frame's brightest parts.
+    {"weak strength held", 12, 16, [](ZAGame*, ZAGLScene* s, int) { s->Blur->Strength = 0.15f; }},
     {"slow motion held", 12, 16, [](ZAGame* g, ZAGLScene*, int) { g->SlowMotionTime = 2; }},
     {"slow motion ending", 6, 16, [](ZAGame* g, ZAGLScene*, int f) { g->SlowMotionTime = 1.1f - 0.1f * f; }},
     {"slow motion, slow frames", 6, 45, [](ZAGame* g, ZAGLScene*, int) { g->SlowMotionTime = 2; }},
@@ -252,6 +255,7 @@ void PictureSession::DrawBlurSteps(std::vector<TPicture>& pictures) {
   }
   BlurSumsKept = scene->Blur->SumsKept;
   BlurSumsReused = scene->Blur->SumsReused;
+  BlurTilesLeftDark = scene->Blur->TilesLeftDark;
 }
 
 TEST(ScenePictureTest, ShortcutsDrawTheReferencePicture) {
@@ -287,9 +291,10 @@ TEST(ScenePictureTest, ShortcutsDrawTheReferencePicture) {
 }
 
 // The blur's sum kept between captures, its ring of only the layers drawn,
-// and its layers read at one place in slow motion give the very same pixels,
-// alpha included, as summing the layers every frame, each at its own place,
-// from a ring with the never-drawn slot, frame after frame. Only
+// its layers read at one place in slow motion, and its sum left out of the
+// tiles no layer lights give the very same pixels, alpha included, as
+// summing the layers every frame, each at its own place, over the whole
+// frame, from a ring with the never-drawn slot, frame after frame. Only
 // a sum made in one pass is kept: layers added one by one are each rounded
 // against the frame under them.
 TEST(ScenePictureTest, KeptBlurSumAddsTheSamePixelsEveryFrame) {
@@ -299,8 +304,10 @@ TEST(ScenePictureTest, KeptBlurSumAddsTheSamePixelsEveryFrame) {
     shortcuts.OnePassBlur = onePass;
     TDrawShortcuts longWay = shortcuts;
     longWay.KeptBlurSum = longWay.BlurRingOfDrawnLayers = longWay.OnePlaceBlurLayers = false;
+    longWay.LitBlurTilesOnly = false;
     int32_t kept = 0;
     int32_t reused = 0;
+    int32_t leftDark = 0;
     const std::vector<TPicture> reference =
         DrawSession(longWay, [](PictureSession& s, std::vector<TPicture>& p) { s.DrawBlurSteps(p); });
     ASSERT_FALSE(HasFatalFailure());
@@ -308,6 +315,7 @@ TEST(ScenePictureTest, KeptBlurSumAddsTheSamePixelsEveryFrame) {
       s.DrawBlurSteps(p);
       kept = s.BlurSumsKept;
       reused = s.BlurSumsReused;
+      leftDark = s.BlurTilesLeftDark;
     });
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(reference.size(), fast.size());
@@ -320,8 +328,9 @@ TEST(ScenePictureTest, KeptBlurSumAddsTheSamePixelsEveryFrame) {
     if (onePass) {
       EXPECT_GT(kept, 0);
       EXPECT_GT(reused, kept);
+      EXPECT_GT(leftDark, 0);
     } else {
-      EXPECT_EQ(kept + reused, 0);
+      EXPECT_EQ(kept + reused + leftDark, 0);
     }
   }
 }
