@@ -61,7 +61,7 @@ public:
   int32_t SumsReused = 0;
   // Tiles of the frame the layers' sum was left out of, as lighting
   // nothing; counted for the tests.
-  int32_t TilesLeftDark = 0;
+  int64_t TilesLeftDark = 0;
 
 private:
   // What the layers' sum depends on besides the ring's pictures.

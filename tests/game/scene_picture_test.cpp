@@ -195,7 +195,7 @@ struct PictureSession : SceneFixture {
   TDrawShortcuts Shortcuts;
   int32_t BlurSumsKept = 0;
   int32_t BlurSumsReused = 0;
-  int32_t BlurTilesLeftDark = 0;
+  int64_t BlurTilesLeftDark = 0;
 };
 
 template <typename F>
@@ -307,7 +307,7 @@ TEST(ScenePictureTest, KeptBlurSumAddsTheSamePixelsEveryFrame) {
     longWay.LitBlurTilesOnly = false;
     int32_t kept = 0;
     int32_t reused = 0;
-    int32_t leftDark = 0;
+    int64_t leftDark = 0;
     const std::vector<TPicture> reference =
         DrawSession(longWay, [](PictureSession& s, std::vector<TPicture>& p) { s.DrawBlurSteps(p); });
     ASSERT_FALSE(HasFatalFailure());
