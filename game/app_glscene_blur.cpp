@@ -191,9 +191,9 @@ void ZAGLSBlur::DrawOverLitTiles() {
   const bool intoSum = GLMain->Recording != nullptr;
   const ZOKGL* device = GLMain;
   glEnable(GL_SCISSOR_TEST);
-  FTiles.ForEachRun([this, intoSum, device](int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    const int32_t y = intoSum ? top : device->ViewY + device->ViewHeight - bottom;
-    glScissor(intoSum ? left : device->ViewX + left, y, right - left, bottom - top);
+  FTiles.Cover().ForEachRect([this, intoSum, device](const GLTileCover::TRect& r) {
+    const int32_t y = intoSum ? r.Top : device->ViewY + device->ViewHeight - r.Bottom;
+    glScissor(intoSum ? r.Left : device->ViewX + r.Left, y, r.Right - r.Left, r.Bottom - r.Top);
     FScene->DrawScreenQuad();
   });
   glDisable(GL_SCISSOR_TEST);
@@ -264,7 +264,7 @@ void ZAGLSBlur::KeepSum(const TSumLook& look, float inflation, float step, TVect
   FSum->BeginRecording();
   DrawLayerSum(inflation, step, extent);
   FSum->EndRecording();
-  if (LitTilesOnly() && FTiles.LitCount() < FTiles.TileCount()) FSum->DrawOnlyTiles(FTiles.Lit());
+  if (LitTilesOnly() && FTiles.LitCount() < FTiles.TileCount()) FSum->DrawOnlyTiles(FTiles.Cover());
   FSumLook = look;
 }
 
@@ -331,10 +331,11 @@ void ZAGLSBlur::DrawLayerSum(float inflation, float step, TVector2 extent) {
   float alpha = 0.0f;
   std::array<ZAGLSBlurTiles::TLayer, MaxFrames> lit{};
   for (int32_t j = 0; j < Layers; ++j) {
-    ZRTexture* layer = Frame(LayerSlot(j));
+    const int32_t slot = LayerSlot(j);
+    ZRTexture* layer = Frame(slot);
     alpha += 0.02f * Strength;
     const float c = inflation;
-    lit[static_cast<size_t>(j)] = {LayerSlot(j), c, alpha * Levels};
+    lit[static_cast<size_t>(j)] = {slot, c, alpha * Levels};
     const float across = width + 2 * c;
     const float down = height + 2 * c;
     shaders->SetFragmentParameter(2 * j, width / across * extent.x, height / down * extent.y, c / across * extent.x,

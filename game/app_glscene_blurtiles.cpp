@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -26,6 +27,8 @@ void ZAGLSBlurTiles::Shape(int32_t width, int32_t height) {
   FStrip.resize(static_cast<size_t>(FWidth) * TileSize * PixelBytes);
   FColumnMax.resize(static_cast<size_t>(FWidth) * PixelBytes);
   FLayerLights.resize(tiles);
+  FFirstColumnRead.resize(static_cast<size_t>(FColumns));
+  FLastColumnRead.resize(static_cast<size_t>(FColumns));
   FLit.resize(tiles);
   FPictures.resize(tiles * static_cast<size_t>(FSlots));
   std::fill(FRead.begin(), FRead.end(), uint8_t{0});
@@ -102,6 +105,14 @@ void ZAGLSBlurTiles::TexelsRead(int32_t first, int32_t last, float inflation, fl
   to = std::clamp(texel(last) + 1, 0, pixels - 1);
 }
 
+bool ZAGLSBlurTiles::LightsAny(int32_t firstColumn, int32_t lastColumn, int32_t firstRow, int32_t lastRow) const {
+  for (int32_t row = firstRow; row <= lastRow; ++row) {
+    const uint8_t* lights = &FLayerLights[static_cast<size_t>(row) * static_cast<size_t>(FColumns)];
+    if (std::any_of(lights + firstColumn, lights + lastColumn + 1, [](uint8_t l) { return l != 0; })) return true;
+  }
+  return false;
+}
+
 void ZAGLSBlurTiles::Find(const TLayer* layers, int32_t count, int32_t width, int32_t height, float across,
                           float down) {
   if (width != FWidth || height != FHeight) Shape(width, height);
@@ -113,34 +124,33 @@ void ZAGLSBlurTiles::Find(const TLayer* layers, int32_t count, int32_t width, in
     if (layer.Slot < 0 || layer.Slot >= FSlots || FRead[static_cast<size_t>(layer.Slot)] == 0) {
       std::fill(FLit.begin(), FLit.end(), uint8_t{1});
       FLitCount = tiles;
-      return;
+      break;
     }
     const TTile* picture = Picture(layer.Slot);
     for (int32_t i = 0; i < tiles; ++i) FLayerLights[static_cast<size_t>(i)] = Lights(picture[i], layer.Strength) ? 1 : 0;
+    for (int32_t column = 0; column < FColumns; ++column) {
+      int32_t from = 0;
+      int32_t to = 0;
+      TexelsRead(column * TileSize, std::min((column + 1) * TileSize, FWidth) - 1, layer.Inflation, across, FWidth,
+                 from, to);
+      FFirstColumnRead[static_cast<size_t>(column)] = from / TileSize;
+      FLastColumnRead[static_cast<size_t>(column)] = to / TileSize;
+    }
     for (int32_t row = 0; row < FRows; ++row) {
       // The picture's rows, like the viewport's in GL, run from the bottom.
       const int32_t top = row * TileSize;
       const int32_t bottom = std::min(top + TileSize, FHeight);
-      int32_t fromY = 0;
-      int32_t toY = 0;
-      TexelsRead(FHeight - bottom, FHeight - 1 - top, layer.Inflation, down, FHeight, fromY, toY);
+      int32_t from = 0;
+      int32_t to = 0;
+      TexelsRead(FHeight - bottom, FHeight - 1 - top, layer.Inflation, down, FHeight, from, to);
+      uint8_t* lit = &FLit[static_cast<size_t>(row) * static_cast<size_t>(FColumns)];
       for (int32_t column = 0; column < FColumns; ++column) {
-        uint8_t& lit = FLit[static_cast<size_t>(row) * static_cast<size_t>(FColumns) + static_cast<size_t>(column)];
-        if (lit != 0) continue;
-        int32_t fromX = 0;
-        int32_t toX = 0;
-        TexelsRead(column * TileSize, std::min((column + 1) * TileSize, FWidth) - 1, layer.Inflation, across, FWidth,
-                   fromX, toX);
-        for (int32_t y = fromY / TileSize; y <= toY / TileSize && lit == 0; ++y) {
-          for (int32_t x = fromX / TileSize; x <= toX / TileSize; ++x) {
-            if (FLayerLights[static_cast<size_t>(y) * static_cast<size_t>(FColumns) + static_cast<size_t>(x)] != 0) {
-              lit = 1;
-              ++FLitCount;
-              break;
-            }
-          }
-        }
+        const auto c = static_cast<size_t>(column);
+        if (lit[c] != 0 || !LightsAny(FFirstColumnRead[c], FLastColumnRead[c], from / TileSize, to / TileSize)) continue;
+        lit[c] = 1;
+        ++FLitCount;
       }
     }
   }
+  FCover.Take(FLit.data(), FWidth, FHeight);
 }

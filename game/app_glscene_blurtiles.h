@@ -12,8 +12,6 @@
 
 #include "gl_tilecover.h"
 
-#include <algorithm>
-#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -44,28 +42,11 @@ public:
   void Find(const TLayer* layers, int32_t count, int32_t width, int32_t height, float across, float down);
 
   // The tiles Find found, a byte a tile (1: lit), rows of tiles from the
-  // viewport's top, as GLTileCover takes them.
+  // viewport's top, and the same as rectangles to draw over.
   const uint8_t* Lit() const { return FLit.data(); }
+  const GLTileCover& Cover() const { return FCover; }
   int32_t LitCount() const { return FLitCount; }
   int32_t TileCount() const { return FColumns * FRows; }
-  // Calls draw(left, top, right, bottom) for each run of lit tiles along a
-  // row, in viewport pixels with rows counted from the top.
-  template <typename F>
-  void ForEachRun(F draw) const {
-    for (int32_t row = 0; row < FRows; ++row) {
-      const uint8_t* lit = &FLit[static_cast<size_t>(row) * static_cast<size_t>(FColumns)];
-      for (int32_t column = 0; column < FColumns;) {
-        if (lit[column] == 0) {
-          ++column;
-          continue;
-        }
-        const int32_t first = column;
-        while (column < FColumns && lit[column] != 0) ++column;
-        draw(first * TileSize, row * TileSize, std::min(column * TileSize, FWidth),
-             std::min((row + 1) * TileSize, FHeight));
-      }
-    }
-  }
 
 private:
   // A picture's tile: its brightest colour channel and its highest alpha.
@@ -89,6 +70,9 @@ private:
   // viewport `pixels` wide, the screen `extent` 2D units across.
   static void TexelsRead(int32_t first, int32_t last, float inflation, float extent, int32_t pixels, int32_t& from,
                          int32_t& to);
+  // Whether the layer being looked at lights a picture tile among the
+  // columns and rows of tiles given.
+  bool LightsAny(int32_t firstColumn, int32_t lastColumn, int32_t firstRow, int32_t lastRow) const;
 
   int32_t FSlots = 0;
   // Every slot's picture tiles, one after another, and whether the slot's
@@ -98,9 +82,13 @@ private:
   // One row of tiles as read, and its brightest bytes down each column.
   std::vector<uint8_t> FStrip;
   std::vector<uint8_t> FColumnMax;
-  // For the layer being looked at: which of its picture's tiles it lights.
+  // For the layer being looked at: which of its picture's tiles it lights,
+  // and the columns of picture tiles it reads for each column of the frame's.
   std::vector<uint8_t> FLayerLights;
+  std::vector<int32_t> FFirstColumnRead;
+  std::vector<int32_t> FLastColumnRead;
   std::vector<uint8_t> FLit;
+  GLTileCover FCover;
   int32_t FLitCount = 0;
   int32_t FWidth = 0;
   int32_t FHeight = 0;

@@ -106,9 +106,9 @@ void GLLayerCache::EndRecording() {
   FSwitch.Leave();
 }
 
-void GLLayerCache::DrawOnlyTiles(const uint8_t* drawn) {
-  if (Kind != KindSum) return;
-  FCover.Take(drawn, FRight - FLeft, FBottom - FTop);
+void GLLayerCache::DrawOnlyTiles(const GLTileCover& drawn) {
+  if (Kind != KindSum || drawn.Width() != FRight - FLeft || drawn.Height() != FBottom - FTop) return;
+  FCover = drawn;
   FCovered = true;
 }
 

@@ -79,11 +79,10 @@ public:
     }
     Draw(colour, alpha);
   }
-  // After recording a sum drawn only over some tiles of the layer (the
-  // others left black and clear, adding nothing): the layer is drawn over
-  // those tiles only. The map holds a byte a tile (non-zero: drawn), rows of
-  // tiles of GLTileCover::TileSize pixels from the layer's top.
-  void DrawOnlyTiles(const uint8_t* drawn);
+  // After recording a sum drawn only over the cover's tiles (the others
+  // left black and clear, adding nothing): the layer is drawn over those
+  // tiles only. A cover of another size leaves the layer drawn whole.
+  void DrawOnlyTiles(const GLTileCover& drawn);
   // While recording: the blend factors the cache uses for a part that asks
   // for these.
   void Blend(uint32_t sourceFactor, uint32_t destinationFactor) const;

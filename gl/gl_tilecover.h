@@ -6,6 +6,7 @@
 // hold something are drawn as one rectangle.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 class GLTileCover {
@@ -35,6 +36,13 @@ public:
   // top left pixel at viewport pixel (left, top), rows counted from the
   // top, with scaleX x scaleY pixels to a 2D unit.
   void Draw(int32_t left, int32_t top, float scaleX, float scaleY) const;
+  // Calls visit(rect) for each rectangle.
+  template <typename F>
+  void ForEachRect(F visit) const {
+    for (int32_t i = 0; i < FCount; ++i) visit(FRects[static_cast<size_t>(i)]);
+  }
+  int32_t Width() const { return FWidth; }
+  int32_t Height() const { return FHeight; }
 
 private:
   // Marks which tiles of the row of tiles from pixel row top hold something.
