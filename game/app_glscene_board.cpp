@@ -80,6 +80,7 @@ void ZAGLSBoard::Init() {
     // Kept as the field sampling above left it.
     picture.Sampling.Keep(texture->GLId);
   }
+  FPatternSampling.Keep(FlowerPowerTexture->GLId);
   GLMain->TextureEngine->ResetBindCache();
 }
 
@@ -250,6 +251,23 @@ void ZAGLSBoard::DrawSprites(ZAPVertexBuffer& buffer, int32_t first, int32_t cou
   buffer.Draw();
   // Particles draw the flower picture too, at other sizes.
   sampling.Set(GLPictureSampling::AsLoaded);
+}
+
+void ZAGLSBoard::SamplePattern(int32_t repeats) {
+  FPatternSampling.Set(repeats > 0 && PatternMagnified(repeats) ? GLPictureSampling::Magnified
+                                                                 : GLPictureSampling::AsLoaded);
+}
+
+bool ZAGLSBoard::PatternMagnified(int32_t repeats) const {
+  const TDrawShortcuts& shortcuts = GLMain->Shortcuts;
+  if (!GLMain->SoftwareRenderer || !shortcuts.PlainPatternSampling || !shortcuts.MagnifiedPatternSampling) {
+    return false;
+  }
+  const auto across = static_cast<float>(GLMain->ViewWidth) / static_cast<float>(repeats);
+  const auto down = static_cast<float>(GLMain->ViewHeight) / static_cast<float>(repeats);
+  const ZRTexture* pattern = FlowerPowerTexture;
+  return GLPictureSampling::Magnifies(across, static_cast<float>(pattern->Width), PlainLodBias) &&
+         GLPictureSampling::Magnifies(down, static_cast<float>(pattern->Height), PlainLodBias);
 }
 
 ZAGLSBoard::TFieldPicture& ZAGLSBoard::FieldPicture(const ZRTexture* texture) {

@@ -41,6 +41,10 @@ public:
   void ViewportChanged();
   // Gives the cached frame's texture back while no match is shown.
   void ReleaseLayers();
+  // Samples the flowers effect's pattern for a layer drawn `repeats` times
+  // across and down the viewport: bilinear from its first level where each
+  // repeat shows it larger than it is, else as loaded (also for 0).
+  void SamplePattern(int32_t repeats);
 
   ZRTexture* PaddleTexture = nullptr;
   ZRTexture* BallTexture = nullptr;
@@ -104,6 +108,9 @@ private:
   static constexpr float PlainLodBias = -0.5f;
   // The level-of-detail bias the background's sprites are sampled with.
   static float FieldLodBias();
+  // Whether each of `repeats` repeats of the pattern across and down the
+  // viewport shows it larger than it is, with the bias it is sampled with.
+  bool PatternMagnified(int32_t repeats) const;
   // Lends the loaded textures to entities and particle systems.
   void LendTextures();
 
@@ -111,6 +118,7 @@ private:
   TFieldPicture FMonkeyPicture;
   TFieldPicture FBananaPicture;
   TFieldPicture FFlowerPicture;
+  GLPictureSampling FPatternSampling;
   // The smallest half side a sprite of the field is drawn with.
   float FSmallestHalfSide = 0.0f;
   // The board's picture as drawn, kept when layers are cached.

@@ -291,7 +291,8 @@ bool ZAGLSPostProcess::DrawFlowerTiles() {
   GLMaterialEngine* materials = GLMain->MaterialEngine;
   GLTextureEngine* textures = GLMain->TextureEngine;
   SetFlowersParameters(5);
-  float scale[4] = {};
+  // The layers are drawn twice and three times across the screen.
+  constexpr std::array<int32_t, 2> repeats{2, 3};
   for (size_t layer = 0; layer < 2; ++layer) {
     ZRShader*& program = FlowerTileShaders[layer];
     if (program == nullptr) {
@@ -300,18 +301,21 @@ bool ZAGLSPostProcess::DrawFlowerTiles() {
                         TCombinedProgram(0, true).LayerText(static_cast<int32_t>(layer)));
     }
     if (program->ProgramId == 0) return false;
-    // The layer is drawn twice or three times across the screen.
-    const int32_t repeats = layer == 0 ? 2 : 3;
     GLTileTarget* tile = FlowerTiles[layer];
-    tile->Resize(TileSize(w, repeats), TileSize(h, repeats));
+    tile->Resize(TileSize(w, repeats[layer]), TileSize(h, repeats[layer]));
+    if (tile->Texture() == nullptr) return false;
+  }
+  float scale[4] = {};
+  for (size_t layer = 0; layer < 2; ++layer) {
+    GLTileTarget* tile = FlowerTiles[layer];
     const ZRTexture* texture = tile->Texture();
-    if (texture == nullptr) return false;
     scale[layer * 2] = static_cast<float>(w) / static_cast<float>(texture->Width);
     scale[layer * 2 + 1] = static_cast<float>(h) / static_cast<float>(texture->Height);
     materials->Begin();
     materials->Use2D();
-    materials->SetShaders(nullptr, program);
+    materials->SetShaders(nullptr, FlowerTileShaders[layer]);
     materials->Apply();
+    FScene->Board->SamplePattern(repeats[layer]);
     textures->Bind(FScene->Board->FlowerPowerTexture, 1);
     // The pattern's colours as they are, whatever their alpha.
     textures->EnableAlphaTest(false);
@@ -319,6 +323,7 @@ bool ZAGLSPostProcess::DrawFlowerTiles() {
     FScene->DrawScreenQuad();
     tile->EndTile();
   }
+  FScene->Board->SamplePattern(0);
   FlowerTileShaders[0]->SetParameter(10, {scale[0], scale[1], scale[2]}, scale[3]);
   return true;
 }

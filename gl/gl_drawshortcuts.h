@@ -67,6 +67,12 @@ struct TDrawShortcuts {
   // takes its neighbour's texel (about one pixel in 2000, a mean of under a
   // level over the screen).
   bool PlainPatternSampling = true;
+  // So sampled, a layer of the pattern whose every repeat shows it larger
+  // than it is (at 640 x 480 the near layer, at 1024 x 768 both) is drawn
+  // into its tile bilinear from the first level, which is what that
+  // trilinear sampling reads there, without a detail level worked out per
+  // pixel.
+  bool MagnifiedPatternSampling = true;
   // On a software renderer the glow halos, always drawn as squares, are
   // sampled without anisotropic filtering, and bilinear from the first level
   // where they are drawn larger than their picture's cells: the same texels.
@@ -153,6 +159,7 @@ inline constexpr TDrawShortcutName DrawShortcutNames[] = {
     {"MagnifiedFieldSampling", &TDrawShortcuts::MagnifiedFieldSampling},
     {"PlainParticleSampling", &TDrawShortcuts::PlainParticleSampling},
     {"PlainPatternSampling", &TDrawShortcuts::PlainPatternSampling},
+    {"MagnifiedPatternSampling", &TDrawShortcuts::MagnifiedPatternSampling},
     {"PlainHaloSampling", &TDrawShortcuts::PlainHaloSampling},
     {"MagnifiedScoreSampling", &TDrawShortcuts::MagnifiedScoreSampling},
     {"BlankHalosLeftOut", &TDrawShortcuts::BlankHalosLeftOut},

@@ -335,6 +335,31 @@ TEST(ScenePictureTest, KeptBlurSumAddsTheSamePixelsEveryFrame) {
   }
 }
 
+// The flowers' pattern drawn into a layer's tile bilinear from its first
+// level, where each repeat of the layer shows it larger than it is, gives
+// the very pixels of the trilinear sampling it replaces. At 640 x 480 the
+// near layer is so drawn and the far one, shown smaller, is not.
+TEST(ScenePictureTest, MagnifiedPatternGivesTheSameFlowers) {
+  auto draw = [](PictureSession& s, std::vector<TPicture>& pictures) {
+    for (int frame = 0; frame < 3; ++frame) {
+      Match(s.game, s.scene);
+      s.game->FlowersTime = 2;
+      s.Tick(16);
+      s.Clear();
+      s.Draw();
+      pictures.push_back(TPicture::ReadBack(s.Width, s.Height));
+    }
+  };
+  TDrawShortcuts trilinear;
+  trilinear.MagnifiedPatternSampling = false;
+  const std::vector<TPicture> reference = DrawSession(trilinear, draw);
+  ASSERT_FALSE(HasFatalFailure());
+  const std::vector<TPicture> fast = DrawSession(TDrawShortcuts{}, draw);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_EQ(reference.size(), fast.size());
+  for (size_t i = 0; i < fast.size(); ++i) EXPECT_TRUE(reference[i].Texels == fast[i].Texels) << "frame " << i;
+}
+
 // The board drawn straight into the screen copy under an effect, before and
 // after the copy is made again for a new viewport (which may hand it the GL
 // name of the one it replaces), gives the picture of drawing it into the
