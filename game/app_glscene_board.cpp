@@ -6,6 +6,7 @@
 #include "app_glscene_main.h"
 #include "app_glscene_postprocess.h"
 #include "app_main.h"
+#include "app_particle_effects.h"
 #include "gl_2D.h"
 #include "gl_layercache.h"
 #include "gl_main.h"
@@ -20,6 +21,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -81,6 +83,7 @@ void ZAGLSBoard::Init() {
     picture.Sampling.Keep(texture->GLId);
   }
   FPatternSampling.Keep(FlowerPowerTexture->GLId);
+  FSparkSampling.Keep(ParticleTextures[0]->GLId);
   GLMain->TextureEngine->ResetBindCache();
 }
 
@@ -183,6 +186,7 @@ void ZAGLSBoard::Render() {
   for (int32_t i = 0; i < entities; ++i) game->Entity(i)->Render();
   glPopMatrix();
 
+  SampleSparks();
   glPushMatrix();
   glTranslatef(BoardCentreX, BoardCentreY, 0);
   const int32_t particles = game->ParticleCount();
@@ -256,6 +260,18 @@ void ZAGLSBoard::DrawSprites(ZAPVertexBuffer& buffer, int32_t first, int32_t cou
 void ZAGLSBoard::SamplePattern(int32_t repeats) {
   FPatternSampling.Set(repeats > 0 && PatternMagnified(repeats) ? GLPictureSampling::Magnified
                                                                  : GLPictureSampling::AsLoaded);
+}
+
+void ZAGLSBoard::SampleSparks() {
+  const TDrawShortcuts& shortcuts = GLMain->Shortcuts;
+  if (!GLMain->SoftwareRenderer || !shortcuts.PlainParticleSampling || !shortcuts.OneLevelSparkSampling) {
+    FSparkSampling.Set(GLPictureSampling::AsLoaded);
+    return;
+  }
+  const float pixels = 2.0f * ZAPBallSparks::HalfSide * GLMain->System2D->PixelsPerUnit();
+  const ZRTexture* picture = ParticleTextures[0];
+  const float texels = static_cast<float>(std::max(picture->Width, picture->Height));
+  FSparkSampling.Set(GLPictureSampling::OneLevel, GLPictureSampling::NearestLevel(pixels, texels, PlainLodBias));
 }
 
 bool ZAGLSBoard::PatternMagnified(int32_t repeats) const {

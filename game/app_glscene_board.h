@@ -108,6 +108,9 @@ private:
   static constexpr float PlainLodBias = -0.5f;
   // The level-of-detail bias the background's sprites are sampled with.
   static float FieldLodBias();
+  // Samples the ball's sparks from one level of their picture where the
+  // shortcut allows, else as loaded; followed every frame, for the viewport.
+  void SampleSparks();
   // Whether each of `repeats` repeats of the pattern across and down the
   // viewport shows it larger than it is, with the bias it is sampled with.
   bool PatternMagnified(int32_t repeats) const;
@@ -119,6 +122,7 @@ private:
   TFieldPicture FBananaPicture;
   TFieldPicture FFlowerPicture;
   GLPictureSampling FPatternSampling;
+  GLPictureSampling FSparkSampling;
   // The smallest half side a sprite of the field is drawn with.
   float FSmallestHalfSide = 0.0f;
   // The board's picture as drawn, kept when layers are cached.

@@ -30,7 +30,7 @@ void ZAPBallSparks::Update(float seconds) { UpdateParts(seconds); }
 
 void ZAPBallSparks::Burst(const TVector2& place, float spin) {
   for (int32_t i = 0; i < 4; ++i) {
-    ZAPPart* part = AddPart(place, 10.0f, Random().RandomFloat(0.0f, 360.0f));
+    ZAPPart* part = AddPart(place, HalfSide, Random().RandomFloat(0.0f, 360.0f));
     part->SetAlpha(0.1f);
     part->SetMotion({0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, -0.05f, 0.0f, spin);
     part->SetLocalSpeed(0.0f, 70.0f);

@@ -15,6 +15,9 @@ public:
   // Sparks run forward at 70 units a second along a heading that turns with
   // the ball's spin, so the sparks of a spinning ball curl its way.
   void Burst(const TVector2& place, float spin);
+
+  // Every spark keeps this half side, in 2D units, for its whole life.
+  static constexpr float HalfSide = 10.0f;
 };
 
 class ZAPCrystalShards : public ZAParticle {

@@ -61,6 +61,12 @@ struct TDrawShortcuts {
   // square and smaller than their picture, hundreds at a time in a rally.
   // (The crystals' sharp-edged shards keep anisotropic sampling.)
   bool PlainParticleSampling = true;
+  // So sampled, the sparks, which keep one size, are sampled bilinear from
+  // the one level of their picture nearest their size on the screen instead
+  // of trilinear between two. Not the same picture: faint glows of at most a
+  // tenth of full light, some of their pixels move, mostly by one to three
+  // levels, at most by eight.
+  bool OneLevelSparkSampling = true;
   // Likewise the flowers effect's pattern, drawn about as large as it is.
   // Not the same picture: the glow moves by a level or two, and where the
   // ripple then reads the board a hair apart, a pixel on a sprite's edge
@@ -158,6 +164,7 @@ inline constexpr TDrawShortcutName DrawShortcutNames[] = {
     {"PlainFieldSampling", &TDrawShortcuts::PlainFieldSampling},
     {"MagnifiedFieldSampling", &TDrawShortcuts::MagnifiedFieldSampling},
     {"PlainParticleSampling", &TDrawShortcuts::PlainParticleSampling},
+    {"OneLevelSparkSampling", &TDrawShortcuts::OneLevelSparkSampling},
     {"PlainPatternSampling", &TDrawShortcuts::PlainPatternSampling},
     {"MagnifiedPatternSampling", &TDrawShortcuts::MagnifiedPatternSampling},
     {"PlainHaloSampling", &TDrawShortcuts::PlainHaloSampling},

@@ -2,6 +2,7 @@
 #include "gl_fixture.h"
 #include "gl_gammacorrection.h"
 #include "gl_lightingengine.h"
+#include "gl_picturesampling.h"
 #include "gl_rendertotexture.h"
 #include "gl_spriteoutline.h"
 #include "gl_stencilbuffer.h"
@@ -240,6 +241,88 @@ TEST(TextureRules, SpriteOutlineLevelFollowsTheDrawnSize) {
   };
   const Case cases[] = {{256, 0, 0}, {128, 0, 2}, {98, -0.5f, 1}, {32, 0, 4}, {0, 0, GLSpriteOutline::Levels}};
   for (const Case& c : cases) EXPECT_EQ(GLSpriteOutline::HighestLevel(128, c.Pixels, c.Bias), c.Level) << c.Pixels;
+}
+
+TEST(TextureRules, NearestLevelFollowsTheDrawnSize) {
+  struct Case {
+    float Pixels, Texels, Bias;
+    int32_t Level;
+  };
+  // A spark 20 pixels across from 64 texels at 640 x 480, 32 at 1024 x 768
+  // (half way rounds to the smaller level), drawn larger, ever smaller, none.
+  const Case cases[] = {{20, 64, -0.5f, 1}, {32, 64, -0.5f, 1}, {40, 64, -0.5f, 0},
+                        {128, 64, 0, 0},    {1, 64, 0, 6},       {0, 64, 0, 0}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(GLPictureSampling::NearestLevel(c.Pixels, c.Texels, c.Bias), c.Level) << c.Pixels << " " << c.Texels;
+  }
+}
+
+// A picture 4 texels square whose levels are red, green and blue, drawn
+// over the whole viewport (larger than it is) with the filter given.
+GLuint LevelledPicture(GLint minFilter) {
+  GLuint name = 0;
+  glGenTextures(1, &name);
+  glBindTexture(GL_TEXTURE_2D, name);
+  const uint8_t colours[3][4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}};
+  for (int level = 0; level < 3; ++level) {
+    const int side = 4 >> level;
+    std::vector<uint8_t> texels;
+    for (int i = 0; i < side * side; ++i) texels.insert(texels.end(), colours[level], colours[level] + 4);
+    glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, side, side, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+  }
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  return name;
+}
+
+TEST_F(GLFixture, OneLevelSamplingReadsTheLevelAskedAndGivesItBack) {
+  auto drawn = [this](GLuint name) {
+    for (GLenum test : {GL_DEPTH_TEST, GL_CULL_FACE, GL_BLEND, GL_ALPHA_TEST, GL_LIGHTING}) glDisable(test);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glEnable(GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0);
+    glVertex2f(-1, -1);
+    glTexCoord2f(1, 0);
+    glVertex2f(1, -1);
+    glTexCoord2f(1, 1);
+    glVertex2f(1, 1);
+    glTexCoord2f(0, 1);
+    glVertex2f(-1, 1);
+    glEnd();
+    glDisable(GL_TEXTURE_2D);
+    return ReadPixel(Width / 2, Height / 2);
+  };
+  const std::array<int, 4> red{255, 0, 0, 255};
+  const std::array<int, 4> green{0, 255, 0, 255};
+  const GLuint levelled = LevelledPicture(GL_LINEAR_MIPMAP_LINEAR);
+  GLPictureSampling sampling;
+  sampling.Keep(levelled);
+  EXPECT_EQ(drawn(levelled), red);
+  sampling.Set(GLPictureSampling::OneLevel, 1);
+  EXPECT_EQ(drawn(levelled), green);
+  sampling.Set(GLPictureSampling::Magnified);
+  EXPECT_EQ(drawn(levelled), red);
+  sampling.Set(GLPictureSampling::OneLevel, 1);
+  sampling.Set(GLPictureSampling::AsLoaded);
+  EXPECT_EQ(drawn(levelled), red);
+  GLint filter = 0;
+  glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &filter);
+  EXPECT_EQ(filter, GL_LINEAR_MIPMAP_LINEAR);
+
+  // Loaded without a mipmap filter, a picture keeps to its first level.
+  const GLuint flat = LevelledPicture(GL_LINEAR);
+  GLPictureSampling flatSampling;
+  flatSampling.Keep(flat);
+  flatSampling.Set(GLPictureSampling::OneLevel, 1);
+  EXPECT_EQ(drawn(flat), red);
+  glDeleteTextures(1, &levelled);
+  glDeleteTextures(1, &flat);
 }
 
 TEST_F(GLFixture, GreyPicturesAreKeptAsLuminanceAndAlpha) {
