@@ -1,4 +1,5 @@
 #include "gl_displaylistengine.h"
+#include "gl_entitydraw.h"
 #include "gl_fixture.h"
 #include "gl_gammacorrection.h"
 #include "gl_lightingengine.h"
@@ -285,16 +286,7 @@ TEST_F(GLFixture, OneLevelSamplingReadsTheLevelAskedAndGivesItBack) {
     glLoadIdentity();
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    glBegin(GL_QUADS);
-    glTexCoord2f(0, 0);
-    glVertex2f(-1, -1);
-    glTexCoord2f(1, 0);
-    glVertex2f(1, -1);
-    glTexCoord2f(1, 1);
-    glVertex2f(1, 1);
-    glTexCoord2f(0, 1);
-    glVertex2f(-1, 1);
-    glEnd();
+    GLEntityDraw::UnitQuad();
     glDisable(GL_TEXTURE_2D);
     return ReadPixel(Width / 2, Height / 2);
   };
