@@ -11,6 +11,7 @@
 void GLPictureSampling::Keep(uint32_t glName) {
   FName = glName;
   FMode = AsLoaded;
+  FLevel = 0;
   if (glName == 0) return;
   glBindTexture(GL_TEXTURE_2D, glName);
   glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &FLoadedMinFilter);
