@@ -104,6 +104,12 @@ void ZAGLSBoard::SetFieldSampling() {
   }
   if (shortcuts.PlainParticleSampling) plain(ParticleTextures[0]);
   if (shortcuts.PlainPatternSampling) plain(FlowerPowerTexture);
+  if (shortcuts.SquareEntitySampling) {
+    for (ZRTexture* texture : {PaddleTexture, BallTexture, WallImpactTexture, PaddleImpactTexture, WarpTexture}) {
+      glBindTexture(GL_TEXTURE_2D, texture->GLId);
+      glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, 1.0f);
+    }
+  }
   GLMain->TextureEngine->ResetBindCache();
 }
 

@@ -102,8 +102,9 @@ private:
   // Limits drawing to the pixels of the board's window, or lifts the limit.
   void ScissorToWindow(bool on);
   // The sampling of the background's sprites, the ball's sparks and the
-  // flowers effect's pattern on a software renderer: trilinear, a little sharper than plain, in place of
-  // anisotropic.
+  // flowers effect's pattern on a software renderer: trilinear, a little
+  // sharper than plain, in place of anisotropic; and of the upright square
+  // entities: trilinear.
   void SetFieldSampling();
   static constexpr float PlainLodBias = -0.5f;
   // The level-of-detail bias the background's sprites are sampled with.

@@ -79,6 +79,16 @@ struct TDrawShortcuts {
   // trilinear sampling reads there, without a detail level worked out per
   // pixel.
   bool MagnifiedPatternSampling = true;
+  // On a software renderer the pictures of the entities always drawn as
+  // upright squares (the paddles, the ball, its impacts and the serve's
+  // warp) are sampled trilinear instead of with anisotropic filtering, whose
+  // software form averages an ellipse of texels at several times the cost.
+  // Such a square's footprint has no longer axis, where a graphics card's
+  // anisotropic filtering takes the one trilinear probe. Not the same
+  // picture on llvmpipe, whose average is a little softer: a paddle's edges
+  // move by up to 45 levels in a few pixels, a match's picture by a mean of
+  // a hundredth of a level.
+  bool SquareEntitySampling = true;
   // On a software renderer the glow halos, always drawn as squares, are
   // sampled without anisotropic filtering, and bilinear from the first level
   // where they are drawn larger than their picture's cells: the same texels.
@@ -167,6 +177,7 @@ inline constexpr TDrawShortcutName DrawShortcutNames[] = {
     {"OneLevelSparkSampling", &TDrawShortcuts::OneLevelSparkSampling},
     {"PlainPatternSampling", &TDrawShortcuts::PlainPatternSampling},
     {"MagnifiedPatternSampling", &TDrawShortcuts::MagnifiedPatternSampling},
+    {"SquareEntitySampling", &TDrawShortcuts::SquareEntitySampling},
     {"PlainHaloSampling", &TDrawShortcuts::PlainHaloSampling},
     {"MagnifiedScoreSampling", &TDrawShortcuts::MagnifiedScoreSampling},
     {"BlankHalosLeftOut", &TDrawShortcuts::BlankHalosLeftOut},

@@ -127,6 +127,20 @@ const PictureCase Cases[] = {
        auto* shards = static_cast<ZAPCrystalShards*>(g->CreateParticle(ZAParticle::KindCrystalShards));
        shards->Burst({100, -60}, ZAGLinks::Loans().ParticleTextures[1]);
      }, false},
+    // The ball's impacts on walls and paddles, facing either way, and the
+    // serve's warp, growing frame by frame.
+    {"impacts and warp", [](ZAGame* g, ZAGLScene* s) {
+       Match(g, s);
+       for (int kind = 0; kind < 2; ++kind) {
+         for (int facing = 0; facing < 2; ++facing) {
+           auto* impact = static_cast<ZAEImpact*>(g->CreateEntity(ZAEntity::KindImpact));
+           impact->SetKind(kind == 0 ? ZAEImpact::KindWall : ZAEImpact::KindOfPaddle);
+           impact->SetAngle(facing == 0 ? 0.0f : 180.0f);
+           impact->SetPosition({-150.0f + 100.0f * static_cast<float>(2 * kind + facing), -120.0f});
+         }
+       }
+       static_cast<ZAEWarp*>(g->CreateEntity(ZAEntity::KindWarp))->SetLook(1.0f, 90.0f);
+     }, false},
     // The ball's trail, a figure of eight crossing itself.
     {"trail", [](ZAGame* g, ZAGLScene* s) {
        Match(g, s);
