@@ -47,7 +47,10 @@ ZAGLSBoard::ZAGLSBoard(ZAGLScene* scene) : ZOKObject(scene, "GL Board"), FScene(
   FFrameLayer = new GLLayerCache(this, "GL Board Frame", GLLayerCache::KindOver, GLLayerCache::ShownAsRecorded);
 }
 
-void ZAGLSBoard::ViewportChanged() { FFrameLayer->Invalidate(); }
+void ZAGLSBoard::ViewportChanged() {
+  FFrameLayer->Invalidate();
+  SampleSparks();
+}
 
 void ZAGLSBoard::ReleaseLayers() { FFrameLayer->Release(); }
 
@@ -75,7 +78,7 @@ void ZAGLSBoard::Init() {
   FlowerPowerTexture = new ZRTexture("textures\\objects\\flowerpower", this);
   LendTextures();
   BuildMonkeyField();
-  SetFieldSampling();
+  SetSoftwareSampling();
   for (const ZRTexture* texture : {MonkeyTexture, BananaTexture, FlowerTexture}) {
     TFieldPicture& picture = FieldPicture(texture);
     picture.Outline.Find(texture->GLId);
@@ -84,6 +87,7 @@ void ZAGLSBoard::Init() {
   }
   FPatternSampling.Keep(FlowerPowerTexture->GLId);
   FSparkSampling.Keep(ParticleTextures[0]->GLId);
+  SampleSparks();
   GLMain->TextureEngine->ResetBindCache();
 }
 
@@ -91,12 +95,15 @@ float ZAGLSBoard::FieldLodBias() {
   return GLMain->SoftwareRenderer && GLMain->Shortcuts.PlainFieldSampling ? PlainLodBias : 0.0f;
 }
 
-void ZAGLSBoard::SetFieldSampling() {
+void ZAGLSBoard::SetSoftwareSampling() {
   if (!GLMain->SoftwareRenderer) return;
   const TDrawShortcuts& shortcuts = GLMain->Shortcuts;
-  auto plain = [](ZRTexture* texture) {
+  auto trilinear = [](ZRTexture* texture) {
     glBindTexture(GL_TEXTURE_2D, texture->GLId);
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, 1.0f);
+  };
+  auto plain = [&trilinear](ZRTexture* texture) {
+    trilinear(texture);
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_LOD_BIAS, PlainLodBias);
   };
   if (shortcuts.PlainFieldSampling) {
@@ -106,8 +113,7 @@ void ZAGLSBoard::SetFieldSampling() {
   if (shortcuts.PlainPatternSampling) plain(FlowerPowerTexture);
   if (shortcuts.SquareEntitySampling) {
     for (ZRTexture* texture : {PaddleTexture, BallTexture, WallImpactTexture, PaddleImpactTexture, WarpTexture}) {
-      glBindTexture(GL_TEXTURE_2D, texture->GLId);
-      glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, 1.0f);
+      trilinear(texture);
     }
   }
   GLMain->TextureEngine->ResetBindCache();
@@ -192,7 +198,6 @@ void ZAGLSBoard::Render() {
   for (int32_t i = 0; i < entities; ++i) game->Entity(i)->Render();
   glPopMatrix();
 
-  SampleSparks();
   glPushMatrix();
   glTranslatef(BoardCentreX, BoardCentreY, 0);
   const int32_t particles = game->ParticleCount();
@@ -269,13 +274,15 @@ void ZAGLSBoard::SamplePattern(int32_t repeats) {
 }
 
 void ZAGLSBoard::SampleSparks() {
+  // Before the board's pictures are loaded there is nothing to sample.
+  const ZRTexture* picture = ParticleTextures[0];
+  if (picture == nullptr) return;
   const TDrawShortcuts& shortcuts = GLMain->Shortcuts;
   if (!GLMain->SoftwareRenderer || !shortcuts.PlainParticleSampling || !shortcuts.OneLevelSparkSampling) {
     FSparkSampling.Set(GLPictureSampling::AsLoaded);
     return;
   }
   const float pixels = 2.0f * ZAPBallSparks::HalfSide * GLMain->System2D->PixelsPerUnit();
-  const ZRTexture* picture = ParticleTextures[0];
   const float texels = static_cast<float>(std::max(picture->Width, picture->Height));
   FSparkSampling.Set(GLPictureSampling::OneLevel, GLPictureSampling::NearestLevel(pixels, texels, PlainLodBias));
 }

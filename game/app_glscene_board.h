@@ -37,7 +37,8 @@ public:
   // Eighty sprites in a checkerboard of ten columns and eight rows: first
   // every monkey, then every banana.
   void BuildMonkeyField();
-  // The cached frame is drawn again for the new viewport.
+  // The cached frame is drawn again, and the sparks sampled, for the new
+  // viewport.
   void ViewportChanged();
   // Gives the cached frame's texture back while no match is shown.
   void ReleaseLayers();
@@ -105,12 +106,12 @@ private:
   // flowers effect's pattern on a software renderer: trilinear, a little
   // sharper than plain, in place of anisotropic; and of the upright square
   // entities: trilinear.
-  void SetFieldSampling();
+  void SetSoftwareSampling();
   static constexpr float PlainLodBias = -0.5f;
   // The level-of-detail bias the background's sprites are sampled with.
   static float FieldLodBias();
-  // Samples the ball's sparks from one level of their picture where the
-  // shortcut allows, else as loaded; followed every frame, for the viewport.
+  // Samples the ball's sparks from the level of their picture nearest their
+  // size at the current viewport where the shortcut allows, else as loaded.
   void SampleSparks();
   // Whether each of `repeats` repeats of the pattern across and down the
   // viewport shows it larger than it is, with the bias it is sampled with.

@@ -1,10 +1,10 @@
 #pragma once
 // How one picture is sampled: as it was loaded (trilinear with anisotropic
-// filtering), trilinear alone, or bilinear from its first level or another. Software
-// renderers work out anisotropic filtering per pixel at several times the
-// cost of the others; a picture drawn larger than it is takes the texels of
-// its first level whichever filter is set, and one always drawn square has
-// no longer axis for anisotropic filtering to follow.
+// filtering), trilinear alone, or bilinear from its first level or another.
+// Software renderers work out anisotropic filtering per pixel at several
+// times the cost of the others; a picture drawn larger than it is takes the
+// texels of its first level whichever filter is set, and one always drawn
+// square has no longer axis for anisotropic filtering to follow.
 
 #include <cmath>
 #include <cstdint>

@@ -100,15 +100,15 @@ protected:
     return sampled;
   }
 
-  // A black, clear picture, white and opaque in the tiles (rows from the
-  // bottom) three apart from the one given across and down, read as the
-  // blur reads a capture. Lit tiles so far apart light frame tiles apart.
   int Wide = 0;
   int High = 0;
   int Columns = 0;
   int Rows = 0;
   float Down = 0;
 
+  // A black, clear picture, white and opaque in the tiles (rows from the
+  // bottom) three apart from the one given across and down, read as the
+  // blur reads a capture. Lit tiles so far apart light frame tiles apart.
   static bool LitInPattern(int column, int row, int phase) { return column % 3 == phase % 3 && row % 3 == phase / 3; }
   void ReadPattern(ZAGLSBlurTiles& tiles, int phase) {
     glClearColor(0, 0, 0, 0);

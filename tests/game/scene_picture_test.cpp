@@ -205,6 +205,12 @@ struct PictureSession : SceneFixture {
 
   // Every frame of a match whose motion blur goes through the steps.
   void DrawBlurSteps(std::vector<TPicture>& pictures);
+  // One frame `ms` long, drawn over a cleared window.
+  void DrawFrame(int64_t ms) {
+    Tick(ms);
+    Clear();
+    Draw();
+  }
 
   TDrawShortcuts Shortcuts;
   int32_t BlurSumsKept = 0;
@@ -261,9 +267,7 @@ void PictureSession::DrawBlurSteps(std::vector<TPicture>& pictures) {
   for (const BlurStep& step : BlurSteps) {
     for (int frame = 0; frame < step.Frames; ++frame) {
       step.Hold(game, scene, frame);
-      Tick(step.Ms);
-      Clear();
-      Draw();
+      DrawFrame(step.Ms);
       pictures.push_back(TPicture::ReadBack(Width, Height));
     }
   }
@@ -358,9 +362,7 @@ TEST(ScenePictureTest, MagnifiedPatternGivesTheSameFlowers) {
     for (int frame = 0; frame < 3; ++frame) {
       Match(s.game, s.scene);
       s.game->FlowersTime = 2;
-      s.Tick(16);
-      s.Clear();
-      s.Draw();
+      s.DrawFrame(16);
       pictures.push_back(TPicture::ReadBack(s.Width, s.Height));
     }
   };
@@ -385,9 +387,7 @@ TEST(ScenePictureTest, BoardDrawnIntoTheCopyShowsAfterTheCopyIsMadeAgain) {
       for (int frame = 0; frame < 3; ++frame) {
         Match(s.game, s.scene);
         s.game->MosaicTime = 2;
-        s.Tick(16);
-        s.Clear();
-        s.Draw();
+        s.DrawFrame(16);
       }
       pictures.push_back(TPicture::ReadBack(s.Width, s.Height));
     }
