@@ -21,8 +21,8 @@ void ZAGLSBlurTiles::Reset(int32_t slots) {
 void ZAGLSBlurTiles::Shape(int32_t width, int32_t height) {
   FWidth = std::max(width, 0);
   FHeight = std::max(height, 0);
-  FColumns = (FWidth + TileSize - 1) / TileSize;
-  FRows = (FHeight + TileSize - 1) / TileSize;
+  FColumns = GLTileCover::Tiles(FWidth);
+  FRows = GLTileCover::Tiles(FHeight);
   const auto tiles = static_cast<size_t>(FColumns) * static_cast<size_t>(FRows);
   FStrip.resize(static_cast<size_t>(FWidth) * TileSize * PixelBytes);
   FColumnMax.resize(static_cast<size_t>(FWidth) * PixelBytes);

@@ -16,7 +16,7 @@ bool GLTileCover::Begin(int32_t width, int32_t height) {
   FWidth = width;
   FHeight = height;
   if (width <= 0 || height <= 0) return false;
-  if ((width + TileSize - 1) / TileSize > MaxColumns) {
+  if (Tiles(width) > MaxColumns) {
     FRects[0] = {0, 0, width, height};
     FCount = 1;
     return false;
@@ -36,7 +36,7 @@ void GLTileCover::Find(int32_t width, int32_t height) {
 
 void GLTileCover::Take(const uint8_t* filled, int32_t width, int32_t height) {
   if (!Begin(width, height)) return;
-  const int32_t columns = (width + TileSize - 1) / TileSize;
+  const int32_t columns = Tiles(width);
   for (int32_t top = 0; top < height; top += TileSize) {
     const uint8_t* row = filled + static_cast<size_t>(top / TileSize) * static_cast<size_t>(columns);
     std::copy(row, row + columns, FFilled.begin());
@@ -45,7 +45,7 @@ void GLTileCover::Take(const uint8_t* filled, int32_t width, int32_t height) {
 }
 
 bool GLTileCover::AddTileRow(int32_t top, int32_t rows) {
-  const int32_t columns = (FWidth + TileSize - 1) / TileSize;
+  const int32_t columns = Tiles(FWidth);
   // At most one rectangle per two columns, and one more.
   if (FCount + columns / 2 + 1 > MaxRects) {
     FRects[static_cast<size_t>(FCount++)] = {0, top, FWidth, FHeight};

@@ -15,6 +15,8 @@ public:
   // Rectangles kept at most; a layer that needs more is drawn whole from
   // the row of tiles that would overflow down to its bottom.
   static constexpr int32_t MaxRects = 512;
+  // Tiles along a side of `pixels`, the last one cut short.
+  static constexpr int32_t Tiles(int32_t pixels) { return (pixels + TileSize - 1) / TileSize; }
 
   // A rectangle of the layer in pixels, rows counted from the layer's top.
   struct TRect {

@@ -24,8 +24,8 @@ protected:
     GLFixture::SetUp();
     Wide = GetParam().x;
     High = GetParam().y;
-    Columns = (Wide + Tile - 1) / Tile;
-    Rows = (High + Tile - 1) / Tile;
+    Columns = GLTileCover::Tiles(Wide);
+    Rows = GLTileCover::Tiles(High);
     // The 2D frame is 640 units across, its height following the window's shape.
     Down = Device->System2D->Height;
   }

@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -228,6 +229,16 @@ std::vector<TPicture> DrawSession(const TDrawShortcuts& shortcuts, F draw) {
   return pictures;
 }
 
+// The same frames drawn with `longWay` first, then with `shortcuts`; after
+// a fatal failure in the first session, nothing.
+template <typename F>
+std::pair<std::vector<TPicture>, std::vector<TPicture>> DrawBothWays(const TDrawShortcuts& longWay,
+                                                                     const TDrawShortcuts& shortcuts, F draw) {
+  std::vector<TPicture> reference = DrawSession(longWay, draw);
+  if (testing::Test::HasFatalFailure()) return {};
+  return {std::move(reference), DrawSession(shortcuts, draw)};
+}
+
 std::vector<TPicture> DrawAll(bool on) {
   TDrawShortcuts shortcuts;
   shortcuts.SetAll(on);
@@ -326,10 +337,8 @@ TEST(ScenePictureTest, KeptBlurSumAddsTheSamePixelsEveryFrame) {
     int32_t kept = 0;
     int32_t reused = 0;
     int64_t leftDark = 0;
-    const std::vector<TPicture> reference =
-        DrawSession(longWay, [](PictureSession& s, std::vector<TPicture>& p) { s.DrawBlurSteps(p); });
-    ASSERT_FALSE(HasFatalFailure());
-    const std::vector<TPicture> fast = DrawSession(shortcuts, [&](PictureSession& s, std::vector<TPicture>& p) {
+    // The counts left are the second session's, the shortcuts'.
+    const auto [reference, fast] = DrawBothWays(longWay, shortcuts, [&](PictureSession& s, std::vector<TPicture>& p) {
       s.DrawBlurSteps(p);
       kept = s.BlurSumsKept;
       reused = s.BlurSumsReused;
@@ -368,9 +377,7 @@ TEST(ScenePictureTest, MagnifiedPatternGivesTheSameFlowers) {
   };
   TDrawShortcuts trilinear;
   trilinear.MagnifiedPatternSampling = false;
-  const std::vector<TPicture> reference = DrawSession(trilinear, draw);
-  ASSERT_FALSE(HasFatalFailure());
-  const std::vector<TPicture> fast = DrawSession(TDrawShortcuts{}, draw);
+  const auto [reference, fast] = DrawBothWays(trilinear, TDrawShortcuts{}, draw);
   ASSERT_FALSE(HasFatalFailure());
   ASSERT_EQ(reference.size(), fast.size());
   for (size_t i = 0; i < fast.size(); ++i) EXPECT_TRUE(reference[i].Texels == fast[i].Texels) << "frame " << i;
@@ -395,9 +402,7 @@ TEST(ScenePictureTest, BoardDrawnIntoTheCopyShowsAfterTheCopyIsMadeAgain) {
   TDrawShortcuts copied;
   TDrawShortcuts intoCopy;
   copied.BoardIntoCopy = false;
-  const std::vector<TPicture> reference = DrawSession(copied, draw);
-  ASSERT_FALSE(HasFatalFailure());
-  const std::vector<TPicture> fast = DrawSession(intoCopy, draw);
+  const auto [reference, fast] = DrawBothWays(copied, intoCopy, draw);
   ASSERT_FALSE(HasFatalFailure());
   ASSERT_EQ(reference.size(), 2u);
   ASSERT_EQ(fast.size(), 2u);
