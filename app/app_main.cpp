@@ -1,5 +1,6 @@
 #include "app_main.h"
 
+#include "app_game_links.h"
 #include "app_game_main.h"
 #include "app_glscene_main.h"
 #include "app_ini.h"
@@ -28,6 +29,7 @@ ZOKApp::ZOKApp(TFormMain* form) : ZOKObject(nullptr, "ZOK App Main"), FForm(form
   GL = new ZOKGL(this);
   Ini = new ZAIni(this);
   Game = new ZAGame(this);
+  ZAGLinks::LendParts(Ini, Game, &QuitRequested);
   Net = new ZANGame(this, Game);
 }
 
@@ -325,8 +327,10 @@ void ZOKApp::Shutdown() {
   Scene = nullptr;
   delete Ini;
   Ini = nullptr;
+  ZAGLinks::LendParts(nullptr, Game, &QuitRequested);
   delete Game;
   Game = nullptr;
+  ZAGLinks::LendParts(nullptr, nullptr, nullptr);
   if (console != nullptr) {
     console->Separator();
     console->Blank();

@@ -7,7 +7,6 @@
 #include "app_game_links.h"
 #include "app_game_main.h"
 #include "app_ini.h"
-#include "app_main.h"
 #include "app_particle_effects.h"
 #include "zok_main.h"
 #include "zok_math.h"
@@ -42,7 +41,7 @@ void ZAEBall::Forget(const ZAParticle* system) {
 }
 
 void ZAEBall::SetSpin(float value) {
-  const float max = App->Ini->BallMaximumAngularSpeed;
+  const float max = ZAGLinks::Ini()->BallMaximumAngularSpeed;
   Spin = value;
   ZOKMath::ClampFloat(Spin, -max, max);
 }
@@ -79,7 +78,7 @@ void ZAEBall::LimitSteepness(float least) {
 }
 
 void ZAEBall::Update() {
-  const ZAIni* ini = App->Ini;
+  const ZAIni* ini = ZAGLinks::Ini();
   const float dt = Engine->Timer->GameDelta();
 
   SpeedUpTime += dt;
@@ -166,7 +165,7 @@ void ZAEBall::HitCrystal() {
 }
 
 void ZAEBall::BounceOffWalls() {
-  const float least = App->Ini->BallSteepestAngleReflectFromBoard;
+  const float least = ZAGLinks::Ini()->BallSteepestAngleReflectFromBoard;
   bool hit = false;
   float angle = 0.0f;
   if (Position.y < ZABoard::FieldTop) {
@@ -205,7 +204,7 @@ void ZAEBall::HitPaddle(const ZAEntity* entity) {
       return;
     }
   }
-  const ZAIni* ini = App->Ini;
+  const ZAIni* ini = ZAGLinks::Ini();
   float d = ini->HitZoneAngleDeviation * (Position.y - py);
   if (Game->ConcaveTime > 0.0f) {
     d = -d;

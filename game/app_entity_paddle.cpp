@@ -4,7 +4,6 @@
 #include "app_game_main.h"
 #include "app_game_player.h"
 #include "app_ini.h"
-#include "app_main.h"
 #include "zok_main.h"
 #include "zok_math.h"
 #include "zok_timer.h"
@@ -41,8 +40,8 @@ float ZAEPaddle::Speed() const { return (Position.y - PreviousY) / Engine->Timer
 void ZAEPaddle::Move(float v) {
   const float dt = Engine->Timer->GameDelta();
   if (SlowMotion()) {
-    const float max = App->Ini->MaxPaddleSpeed;
-    InertiaSpeed += v * App->Ini->PaddleInertiaIncreaseMultiplier * dt;
+    const float max = ZAGLinks::Ini()->MaxPaddleSpeed;
+    InertiaSpeed += v * ZAGLinks::Ini()->PaddleInertiaIncreaseMultiplier * dt;
     ZOKMath::ClampFloat(InertiaSpeed, -max, max);
   } else {
     Position.y += v * dt;
@@ -53,7 +52,7 @@ void ZAEPaddle::Update() {
   const float dt = Engine->Timer->GameDelta();
   PreviousY = Position.y;
   if (SlowMotion()) {
-    const float decrease = App->Ini->PaddleInertiaDecrease;
+    const float decrease = ZAGLinks::Ini()->PaddleInertiaDecrease;
     if (InertiaSpeed > 0.0f) {
       Position.y += InertiaSpeed * dt;
       InertiaSpeed -= decrease * dt;
@@ -84,7 +83,7 @@ void ZAEPaddle::Update() {
 }
 
 void ZAEPaddle::SteerHuman(ZAGPlayer* player) {
-  const float max = App->Ini->MaxPaddleSpeed;
+  const float max = ZAGLinks::Ini()->MaxPaddleSpeed;
   const char* group = Group(Side);
   float v = 0.0f;
   if (ZAGLinks::IsDown("Up", group)) {
@@ -94,7 +93,7 @@ void ZAEPaddle::SteerHuman(ZAGPlayer* player) {
     v = 1.0f;
   }
   v *= max;
-  const int32_t joypad = App->Ini->Player(Side - 1).Joypad;
+  const int32_t joypad = ZAGLinks::Ini()->Player(Side - 1).Joypad;
   if (ZAGLinks::HasJoystick(joypad)) {
     v += ZAGLinks::JoystickAxisY(joypad) * max;
   }
@@ -104,7 +103,7 @@ void ZAEPaddle::SteerHuman(ZAGPlayer* player) {
   ZOKMath::ClampFloat(v, -max, max);
   Move(v);
   IdleTime += Engine->Timer->GameDelta();
-  if (IdleTime > App->Ini->PlayerTimeOutDuration) {
+  if (IdleTime > ZAGLinks::Ini()->PlayerTimeOutDuration) {
     player->TimeOut();
   }
 }
@@ -127,7 +126,7 @@ void ZAEPaddle::SteerComputer() {
   if (!found) {
     return;
   }
-  const float max = App->Ini->MaxPaddleSpeed;
+  const float max = ZAGLinks::Ini()->MaxPaddleSpeed;
   float s = std::fabs(target - Position.y) * 20.0f;
   ZOKMath::ClampFloat(s, 0.0f, max);
   if (Position.y - 5.0f > target) {
@@ -144,7 +143,7 @@ void ZAEPaddle::TestJoin(ZAGPlayer* player) {
     player->Join();
     IdleTime = 0.0f;
   }
-  const int32_t joypad = App->Ini->Player(Side - 1).Joypad;
+  const int32_t joypad = ZAGLinks::Ini()->Player(Side - 1).Joypad;
   if (ZAGLinks::HasJoystick(joypad) && ZAGLinks::JoystickAxisY(joypad) != 0.0f && !player->IsHuman()) {
     player->Join();
     IdleTime = 0.0f;

@@ -4,7 +4,6 @@
 #include "app_game_links.h"
 #include "app_game_main.h"
 #include "app_ini.h"
-#include "app_main.h"
 #include "app_particle_effects.h"
 #include "gl_2D.h"
 #include "gl_entitydraw.h"
@@ -31,7 +30,7 @@ ZAEPowerUp::ZAEPowerUp(ZAGame* game) : ZAEntity(game) {
       bombPresent = true;
     }
   }
-  if (crystals >= App->Ini->SpawnPowerUpBombOnCrystals && !bombPresent) {
+  if (crystals >= ZAGLinks::Ini()->SpawnPowerUpBombOnCrystals && !bombPresent) {
     type = TypeBomb;
   }
   SetType(type);
@@ -47,7 +46,7 @@ ZAEPowerUp::ZAEPowerUp(ZAGame* game) : ZAEntity(game) {
 }
 
 int32_t ZAEPowerUp::ChooseType() {
-  const ZAIni* ini = App->Ini;
+  const ZAIni* ini = ZAGLinks::Ini();
   // The weights in the order they are walked, with the types they stand for.
   const int32_t weights[5] = {ini->PowerUpRandomCrystal, ini->PowerUpRandomConcave, ini->PowerUpRandomPixel,
                               ini->PowerUpRandomFlowers, ini->PowerUpRandomSlowMotion};

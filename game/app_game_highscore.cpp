@@ -79,6 +79,7 @@ void ZAGHighScore::Load() {
   RemoveUnfinishedSave();
   if (!Engine->FileSystem->Exists(path, false)) {
     Reset();
+    Loaded = true;
     // A table that could not be written stays in memory as it is.
     if (!Save()) {
       return;
@@ -94,12 +95,14 @@ void ZAGHighScore::Load() {
   } catch (const EZKFileError& error) {
     Reset();
     Unreadable = true;
+    Loaded = true;
     Engine->Error("ZK_FILE", "High score table \"" + path + "\" could not be read (" + error.what() +
                                  "); the default table is used");
     return;
   }
   Entries = read;
   Unreadable = false;
+  Loaded = true;
 }
 
 void ZAGHighScore::RemoveUnfinishedSave() {
@@ -120,6 +123,10 @@ bool ZAGHighScore::Save() {
   const std::string path = Path();
   const std::string temporary = path + ".tmp";
   std::error_code ignored;
+  if (!Loaded && std::filesystem::exists(HostPath(path), ignored)) {
+    Engine->Console->Log("High score table: not saved, as \"" + path + "\" was never read");
+    return false;
+  }
   try {
     {
       TFilePtr file(Engine->FileSystem->OpenWrite(temporary, ZOKFile::ModeBinary));

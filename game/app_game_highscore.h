@@ -11,7 +11,9 @@
 // removed when the table is next loaded. A file that
 // cannot be read in full gives the default table and a report, and is left
 // untouched until a new entry is made; a folder that cannot be written is
-// reported and the game goes on.
+// reported and the game goes on. Until the table has been loaded it is the
+// default one, and it never replaces a file it was not read from: a game
+// whose start-up fails leaves the player's table as it was.
 
 #include "zok_object.h"
 
@@ -39,7 +41,8 @@ public:
   void Insert(const std::string& name, int32_t score);
   void Reset();
   void Load();
-  // False when the file could not be written (reported).
+  // False when the file could not be written (reported), or when a table
+  // that was never loaded would replace an existing file (logged).
   bool Save();
 
   const TEntry& Entry(int32_t index) const { return Entries[static_cast<size_t>(index)]; }
@@ -49,6 +52,8 @@ public:
   // The file could not be read: the table in memory is the default one, and
   // the file is kept as it is until an entry is inserted.
   bool Unreadable = false;
+  // Load has looked at the file: read it, made it, or found it unreadable.
+  bool Loaded = false;
 
 private:
   void Place(const std::string& name, int32_t score);

@@ -4,7 +4,6 @@
 #include "app_glscene_board.h"
 #include "app_glscene_flash.h"
 #include "app_glscene_main.h"
-#include "app_main.h"
 #include "input_joystick.h"
 #include "input_main.h"
 #include "resource_sound.h"
@@ -14,6 +13,10 @@
 namespace {
 
 TALinkListener* Listener = nullptr;
+ZAIni* LentIni = nullptr;
+ZAGame* LentGame = nullptr;
+ZAGLScene* LentScene = nullptr;
+bool* LentQuitRequest = nullptr;
 
 // The remote player's group: its keys come from the joining machine.
 bool IsRemoteGroup(std::string_view group) { return ZAGLinks::Remote().Active && group == "Player2"; }
@@ -21,6 +24,24 @@ bool IsRemoteGroup(std::string_view group) { return ZAGLinks::Remote().Active &&
 }  // namespace
 
 namespace ZAGLinks {
+
+void LendParts(ZAIni* ini, ZAGame* game, bool* quitRequested) {
+  LentIni = ini;
+  LentGame = game;
+  LentQuitRequest = quitRequested;
+}
+
+void LendScene(ZAGLScene* scene) { LentScene = scene; }
+
+ZAIni* Ini() { return LentIni; }
+
+ZAGame* Game() { return LentGame; }
+
+ZAGLScene* Scene() { return LentScene; }
+
+void RequestQuit() {
+  if (LentQuitRequest != nullptr) *LentQuitRequest = true;
+}
 
 TARemotePlayer& Remote() {
   static TARemotePlayer remote;
@@ -100,8 +121,8 @@ uint32_t PlayMusic(std::string_view name) {
 // Without a scene (headless rules) a goal and a serve are still heard.
 void FlashScore(uint32_t kind) {
   if (Listener != nullptr) Listener->ScoreFlashStarted(kind);
-  if (App != nullptr && App->Scene != nullptr) {
-    App->Scene->Flash->StartScore(kind);
+  if (LentScene != nullptr) {
+    LentScene->Flash->StartScore(kind);
   } else {
     PlaySound("sounds\\score");
   }
@@ -109,8 +130,8 @@ void FlashScore(uint32_t kind) {
 
 void FlashNewBall() {
   if (Listener != nullptr) Listener->NewBallFlashStarted();
-  if (App != nullptr && App->Scene != nullptr) {
-    App->Scene->Flash->StartNewBall();
+  if (LentScene != nullptr) {
+    LentScene->Flash->StartNewBall();
   } else {
     PlaySound("sounds\\newball");
   }
@@ -118,19 +139,19 @@ void FlashNewBall() {
 
 void FlashFade() {
   if (Listener != nullptr) Listener->FadeStarted();
-  if (App != nullptr && App->Scene != nullptr) App->Scene->Flash->StartFade();
+  if (LentScene != nullptr) LentScene->Flash->StartFade();
 }
 
 void RaiseBlur(float strength) {
-  if (App != nullptr && App->Scene != nullptr) App->Scene->Blur->Raise(strength);
+  if (LentScene != nullptr) LentScene->Blur->Raise(strength);
 }
 
 void SetSpinTurn(float spin) {
-  if (App != nullptr && App->Scene != nullptr) App->Scene->Board->SetSpinTurn(spin);
+  if (LentScene != nullptr) LentScene->Board->SetSpinTurn(spin);
 }
 
 void MoveBackground() {
-  if (App != nullptr && App->Scene != nullptr) App->Scene->Board->MoveMonkeyField();
+  if (LentScene != nullptr) LentScene->Board->MoveMonkeyField();
 }
 
 TASceneLoans& LoanTable() {
@@ -141,7 +162,7 @@ TASceneLoans& LoanTable() {
 TASceneLoans& Loans() {
   // The scene loads what a match draws after the menu's first frame; a match
   // that starts sooner has it loaded here, before it borrows any of it.
-  if (App != nullptr && App->Scene != nullptr) App->Scene->InitRest();
+  if (LentScene != nullptr) LentScene->InitRest();
   return LoanTable();
 }
 

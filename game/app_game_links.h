@@ -12,6 +12,9 @@
 #include <string_view>
 
 class GLStencilBuffer;
+class ZAGLScene;
+class ZAGame;
+class ZAIni;
 class ZRShader;
 class ZRTexture;
 
@@ -58,6 +61,18 @@ public:
 };
 
 namespace ZAGLinks {
+
+// The settings, the game controller and the game scene that the application
+// made, and its quit request: the rules, the scene and network play reach
+// them here, so that the game needs nothing of the application that holds
+// them. Before they are lent (and after they are taken back) each is nullptr
+// and a quit request goes nowhere.
+void LendParts(ZAIni* ini, ZAGame* game, bool* quitRequested);
+void LendScene(ZAGLScene* scene);
+ZAIni* Ini();
+ZAGame* Game();
+ZAGLScene* Scene();
+void RequestQuit();
 
 // The Joypad setting that names the remote player's joystick while a remote
 // player is active.

@@ -9,7 +9,6 @@
 #include "app_game_links.h"
 #include "app_game_player.h"
 #include "app_ini.h"
-#include "app_main.h"
 #include "app_particle_effects.h"
 #include "resource_list.h"
 #include "zok_main.h"
@@ -320,14 +319,14 @@ void ZAGame::MatchStep() {
   if (State == StateServe && !Paused && StateTime >= 2.0f) {
     ServeBall();
   }
-  if (!App->Ini->CanDisplayMenu) {
+  if (!ZAGLinks::Ini()->CanDisplayMenu) {
     return;
   }
   if (ZAGLinks::IsPressed("Pause", "Menu")) {
     Paused = !Paused;
   }
   if (ZAGLinks::IsPressed("Quit", "Menu")) {
-    MenuSelection = App->Ini->CanQuit ? MenuQuit : MenuStartGame;
+    MenuSelection = ZAGLinks::Ini()->CanQuit ? MenuQuit : MenuStartGame;
     EndMatch();
   }
   if (ZAGLinks::IsPressed("Help", "Menu")) {
@@ -342,7 +341,7 @@ void ZAGame::ServeBall() {
   SetState(StatePlay);
   auto* ball = static_cast<ZAEBall*>(CreateEntity(ZAEntity::KindBall));
   ball->SetHeading(ServeAngle);
-  ball->SetSpeed(App->Ini->BallStartSpeed);
+  ball->SetSpeed(ZAGLinks::Ini()->BallStartSpeed);
   ZAGLinks::FlashNewBall();
   static constexpr float Looks[4][2] = {{0.8f, 10.0f}, {0.6f, 20.0f}, {0.4f, 30.0f}, {0.2f, 40.0f}};
   for (const auto& look : Looks) {
@@ -352,7 +351,7 @@ void ZAGame::ServeBall() {
 
 void ZAGame::PowerUpStep() {
   PowerUpTime += Engine->Timer->GameDelta();
-  if (PowerUpTime <= App->Ini->PowerUpTimer) {
+  if (PowerUpTime <= ZAGLinks::Ini()->PowerUpTimer) {
     return;
   }
   PowerUpTime = 0.0f;
@@ -362,7 +361,7 @@ void ZAGame::PowerUpStep() {
       ++present;
     }
   }
-  if (present < App->Ini->MaximumPowerUpsPresent) {
+  if (present < ZAGLinks::Ini()->MaximumPowerUpsPresent) {
     CreateEntity(ZAEntity::KindPowerUp);
   }
 }
@@ -412,7 +411,7 @@ void ZAGame::ReadMenuKeys(bool& up, bool& down, bool& accept) {
 
   bool offCentre = false;
   for (int32_t player = 0; player < 2; ++player) {
-    const int32_t joypad = App->Ini->Player(player).Joypad;
+    const int32_t joypad = ZAGLinks::Ini()->Player(player).Joypad;
     if (!ZAGLinks::HasJoystick(joypad)) {
       continue;
     }
@@ -452,7 +451,7 @@ void ZAGame::MoveSelection(bool up, bool down, int32_t last) {
 }
 
 void ZAGame::MainPageStep(bool up, bool down, bool accept) {
-  const ZAIni* ini = App->Ini;
+  const ZAIni* ini = ZAGLinks::Ini();
   MoveSelection(up, down, ini->CanQuit ? MenuQuit : MenuHelp);
   if (ZAGLinks::IsPressed("Help", "Menu")) {
     SetState(StateHelp);
@@ -461,7 +460,7 @@ void ZAGame::MainPageStep(bool up, bool down, bool accept) {
     SetState(StateHint);
   }
   if (ini->CanQuit && ZAGLinks::IsPressed("Quit", "Menu")) {
-    App->QuitRequested = true;
+    ZAGLinks::RequestQuit();
   }
   if (accept) {
     ZAGLinks::PlaySound("sounds\\menuselect");
@@ -479,7 +478,7 @@ void ZAGame::MainPageStep(bool up, bool down, bool accept) {
         SetState(StateHelp);
         break;
       case MenuQuit:
-        App->QuitRequested = true;
+        ZAGLinks::RequestQuit();
         break;
       default:
         break;
@@ -505,7 +504,7 @@ void ZAGame::NetworkPageStep(bool up, bool down, bool accept) {
     case NetworkJoin:
       // The last address joined, as far as it can be typed.
       EntryAddress.clear();
-      for (const char c : App->Ini->LastAddress) {
+      for (const char c : ZAGLinks::Ini()->LastAddress) {
         if (IsAddressCharacter(c) && static_cast<int32_t>(EntryAddress.size()) < MaxAddressLength) {
           EntryAddress += c;
         }
@@ -675,7 +674,7 @@ void ZAGame::StartNameEntry(int32_t side, int32_t score) {
 }
 
 void ZAGame::MusicStep() {
-  if (!App->Ini->BackgroundMusic) {
+  if (!ZAGLinks::Ini()->BackgroundMusic) {
     return;
   }
   if (!MusicStarted) {

@@ -1,8 +1,8 @@
 #include "app_game_player.h"
 
+#include "app_game_links.h"
 #include "app_game_main.h"
 #include "app_ini.h"
-#include "app_main.h"
 
 ZAGPlayer::ZAGPlayer(ZAGame* game, int32_t side, int32_t mode) : ZOKObject(game, "Game Player"), FGame(game) {
   Side = side;
@@ -11,7 +11,7 @@ ZAGPlayer::ZAGPlayer(ZAGame* game, int32_t side, int32_t mode) : ZOKObject(game,
 
 void ZAGPlayer::SetMode(int32_t mode) {
   if (Side == 1 || Side == 2) {
-    const ZAIni::TPlayerKeys& keys = App->Ini->Player(Side - 1);
+    const ZAIni::TPlayerKeys& keys = ZAGLinks::Ini()->Player(Side - 1);
     Name = Cut(mode == ModeHuman ? keys.PlayerName : keys.CPUName);
   }
   Score = 0;

@@ -1,9 +1,9 @@
 #include "app_glscene_blur.h"
 
+#include "app_game_links.h"
 #include "app_game_main.h"
 #include "app_glscene_main.h"
 #include "app_ini.h"
-#include "app_main.h"
 #include "gl_2D.h"
 #include "gl_extensions.h"
 #include "gl_layercache.h"
@@ -81,7 +81,7 @@ int32_t ZAGLSBlur::LayerSlot(int32_t j) const {
 }
 
 void ZAGLSBlur::Init() {
-  const ZAIni* ini = App->Ini;
+  const ZAIni* ini = ZAGLinks::Ini();
   FSum->Invalidate();
   FLastLook = {};
   Layers = 0;
@@ -148,7 +148,7 @@ ZRTexture* ZAGLSBlur::CreateScreenSizedTexture(int32_t width, int32_t height, co
 void ZAGLSBlur::Raise(float strength) { Strength = std::max(Strength, strength); }
 
 void ZAGLSBlur::Render() {
-  ZAIni* ini = App->Ini;
+  ZAIni* ini = ZAGLinks::Ini();
   if (!ini->MotionBlur || ini->MotionBlurFrames <= 0) return;
   if (ini->MotionBlurFrames > MaxFrames) ini->MotionBlurFrames = MaxFrames;
   if (Frames->Count() == 0) return;
@@ -172,7 +172,7 @@ void ZAGLSBlur::Capture() {
   // slow motion's, whose strong blur lights nearly every tile.
   const ZOKGL* device = GLMain;
   const bool fits = picture->Width >= device->ViewWidth && picture->Height >= device->ViewHeight;
-  if (LitTilesOnly() && fits && App->Game->SlowMotionTime <= 0) {
+  if (LitTilesOnly() && fits && ZAGLinks::Game()->SlowMotionTime <= 0) {
     FTiles.Read(Current, device->ViewX, device->ViewY, device->ViewWidth, device->ViewHeight);
   } else {
     FTiles.Forget(Current);
@@ -202,7 +202,7 @@ void ZAGLSBlur::DrawOverLitTiles() {
 bool ZAGLSBlur::LitTilesOnly() { return GLMain->SoftwareRenderer && GLMain->Shortcuts.LitBlurTilesOnly; }
 
 void ZAGLSBlur::Draw() {
-  const float slowMotion = App->Game->SlowMotionTime;
+  const float slowMotion = ZAGLinks::Game()->SlowMotionTime;
   if (Strength <= 0 && slowMotion <= 0) {
     // The kept sum's texture is given back while the blur is off.
     FSum->Release();

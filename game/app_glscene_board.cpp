@@ -5,7 +5,6 @@
 #include "app_game_main.h"
 #include "app_glscene_main.h"
 #include "app_glscene_postprocess.h"
-#include "app_main.h"
 #include "app_particle_effects.h"
 #include "gl_2D.h"
 #include "gl_layercache.h"
@@ -190,7 +189,7 @@ void ZAGLSBoard::Render() {
   // Drawn into the copy, the board leaves the window's clear to the effects.
   if (!intoCopy) GLMain->ClearWindowNow();
   RenderBackground();
-  const ZAGame* game = App->Game;
+  const ZAGame* game = ZAGLinks::Game();
 
   glPushMatrix();
   glTranslatef(BoardCentreX, BoardCentreY, 0);
@@ -229,7 +228,7 @@ void ZAGLSBoard::ScissorToWindow(bool on) {
 void ZAGLSBoard::RenderBackground() {
   const bool scissored = GLMain->Shortcuts.ScissoredField;
   if (scissored) ScissorToWindow(true);
-  const bool flowers = App->Game->FlowersTime > 0;
+  const bool flowers = ZAGLinks::Game()->FlowersTime > 0;
   GLMaterialEngine* materials = GLMain->MaterialEngine;
   materials->Begin();
   materials->Use2D();

@@ -1,8 +1,8 @@
 #include "app_glscene_helpscreen.h"
 
+#include "app_game_links.h"
 #include "app_game_main.h"
 #include "app_glscene_main.h"
-#include "app_main.h"
 #include "gl_2D.h"
 #include "gl_main.h"
 #include "resource_texture.h"
@@ -34,7 +34,7 @@ void ZAGLSHelpScreen::Init() {
 }
 
 void ZAGLSHelpScreen::Render() {
-  const int32_t state = App->Game->State;
+  const int32_t state = ZAGLinks::Game()->State;
   if (state == ZAGame::StateHelp) RenderLayout();
   if (state == ZAGame::StateHint) RenderHints();
 }

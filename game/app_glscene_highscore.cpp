@@ -1,15 +1,15 @@
 #include "app_glscene_highscore.h"
 
 #include "app_game_highscore.h"
+#include "app_game_links.h"
 #include "app_game_main.h"
 #include "app_glscene_main.h"
-#include "app_main.h"
 #include "zok_convert.h"
 
 ZAGLSHighScore::ZAGLSHighScore(ZAGLScene* scene) : ZOKObject(scene, "GL High Score"), FScene(scene) {}
 
 void ZAGLSHighScore::RenderTable() {
-  const ZAGHighScore* table = App->Game->HighScores;
+  const ZAGHighScore* table = ZAGLinks::Game()->HighScores;
   FScene->GlowText(2, "High Score", 320, 60, 4.0f);
   if (table == nullptr) return;
   for (int32_t i = 0; i < ZAGHighScore::EntryCount; ++i) {
@@ -27,7 +27,7 @@ void ZAGLSHighScore::RenderTable() {
 }
 
 void ZAGLSHighScore::RenderEntry() {
-  const ZAGame* game = App->Game;
+  const ZAGame* game = ZAGLinks::Game();
   if (game->EntryPlayer != FPromptPlayer) {
     FPromptPlayer = game->EntryPlayer;
     FPrompt = "Player " + ZOKConvert::IntToStr(FPromptPlayer) + ", your name please:";

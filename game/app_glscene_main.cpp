@@ -13,7 +13,6 @@
 #include "app_glscene_postprocess.h"
 #include "app_glscene_textlayer.h"
 #include "app_ini.h"
-#include "app_main.h"
 #include "gl_2D.h"
 #include "gl_2D_font.h"
 #include "gl_2D_screen.h"
@@ -25,13 +24,13 @@
 #include "gl_stencilbuffer.h"
 #include "gl_textureengine.h"
 #include "gl_vsync.h"
+#include "math_random.h"
 #include "resource_font.h"
 #include "resource_shader.h"
 #include "resource_texture.h"
 #include "zok_main.h"
 #include "zok_math.h"
 #include "zok_timer.h"
-#include "math_random.h"
 
 #include <epoxy/gl.h>
 
@@ -58,9 +57,12 @@ ZAGLScene::ZAGLScene(ZOKObject* owner, const std::string& name) : GLScene(owner,
   PostProcess = new ZAGLSPostProcess(this);
   PageTexts = new ZAGLSTextLayer(this, "GL Page Texts", GLLayerCache::KindAdd);
   FScoreLineLayer = new GLLayerCache(this, "GL Score Line", GLLayerCache::KindComposed, GLLayerCache::ShownAsRecorded);
+  // The rules and network play reach the one game scene through the game's links.
+  ZAGLinks::LendScene(this);
 }
 
 ZAGLScene::~ZAGLScene() {
+  if (ZAGLinks::Scene() == this) ZAGLinks::LendScene(nullptr);
   // The scene engine must not draw a scene that is gone.
   if (GLMain != nullptr && GLMain->SceneEngine != nullptr && GLMain->SceneEngine->ActiveScene == this) {
     GLMain->SceneEngine->SetActiveScene(nullptr);
@@ -84,8 +86,8 @@ void ZAGLScene::InitFirstScreen() {
   GLMain->System2D->Font->LoadFont("textures\\fonts\\emulator", FontName);
   RenderToTexture->CreateTarget(ScreenTexture);
   Stencil->Init();
-  VSync->Setup(App->Ini->VSync);
-  Gamma->Setup(App->Ini->Gamma);
+  VSync->Setup(ZAGLinks::Ini()->VSync);
+  Gamma->Setup(ZAGLinks::Ini()->Gamma);
   Blur->Init();
   Glow->Init();
   Menu->Init();
@@ -116,9 +118,9 @@ void ZAGLScene::ViewportChanged() {
 
 void ZAGLScene::Render() {
   GL_2DSystem* system = GLMain->System2D;
-  const ZAGame* game = App->Game;
+  const ZAGame* game = ZAGLinks::Game();
   if (game->State != ZAGame::StateMenu) InitRest();
-  const ZAIni* ini = App->Ini;
+  const ZAIni* ini = ZAGLinks::Ini();
   const TColor3 tint{ini->ColorR, ini->ColorG, ini->ColorB};
   const bool match = game->State == ZAGame::StatePlay || game->State == ZAGame::StateServe;
   if (!match) GLMain->ClearWindowNow();
@@ -182,8 +184,8 @@ void ZAGLScene::RenderScoreLine() {
 }
 
 bool ZAGLScene::UpdateScoreLine() {
-  const ZAGame* game = App->Game;
-  const ZAIni* ini = App->Ini;
+  const ZAGame* game = ZAGLinks::Game();
+  const ZAIni* ini = ZAGLinks::Ini();
   // The prompt to join shows in the second half of every second.
   float whole = 0;
   const bool blink = std::modf(Engine->Timer->GameTime, &whole) >= 0.5f;

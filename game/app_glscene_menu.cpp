@@ -1,9 +1,9 @@
 #include "app_glscene_menu.h"
 
+#include "app_game_links.h"
 #include "app_game_main.h"
 #include "app_glscene_main.h"
 #include "app_ini.h"
-#include "app_main.h"
 #include "gl_2D.h"
 #include "gl_layercache.h"
 #include "gl_main.h"
@@ -26,7 +26,7 @@ ZAGLSMenu::~ZAGLSMenu() { delete Logo; }
 void ZAGLSMenu::Init() { Logo = new ZRTexture("textures\\menu\\logo", this); }
 
 void ZAGLSMenu::Render() {
-  switch (App->Game->MenuPage) {
+  switch (ZAGLinks::Game()->MenuPage) {
     case ZAGame::PageNetwork:
       DrawLogo();
       DrawNetworkItems();
@@ -60,17 +60,17 @@ void ZAGLSMenu::DrawEntries(const char* const* texts, int32_t count) {
   for (int32_t i = 0; i < count; ++i) {
     FScene->GlowText(0, texts[i], 240, 320.0f + 25.0f * static_cast<float>(i), 1.5f);
   }
-  FScene->GlowText(0, ">", 220, 320.0f + 25.0f * static_cast<float>(App->Game->MenuSelection), 1.5f);
+  FScene->GlowText(0, ">", 220, 320.0f + 25.0f * static_cast<float>(ZAGLinks::Game()->MenuSelection), 1.5f);
 }
 
 void ZAGLSMenu::DrawItems() {
   static constexpr const char* Entries[] = {"Start Game", "Network Game", "High Score", "Help!", "Quit"};
   // "Quit" shows only while the game may be quit.
-  DrawEntries(Entries, App->Ini->CanQuit ? 5 : 4);
+  DrawEntries(Entries, ZAGLinks::Ini()->CanQuit ? 5 : 4);
 }
 
 void ZAGLSMenu::DrawNetworkItems() {
-  const int32_t port = App->Ini->NetworkPort;
+  const int32_t port = ZAGLinks::Ini()->NetworkPort;
   if (port != FShownPort) {
     FShownPort = port;
     FHostText = "Host a Game (port " + ZOKConvert::IntToStr(port) + ")";
@@ -81,7 +81,7 @@ void ZAGLSMenu::DrawNetworkItems() {
 }
 
 void ZAGLSMenu::DrawAddressEntry() {
-  FScene->EntryPage("Join a Game", "Address of the host:", App->Game->EntryAddress);
+  FScene->EntryPage("Join a Game", "Address of the host:", ZAGLinks::Game()->EntryAddress);
   FScene->GlowText(2, "a name or an IP address, :port if not the usual", 320, 330, 1.2f);
   FScene->GlowText(2, "Enter joins, Escape goes back", 320, 360, 1.2f);
 }

@@ -1,13 +1,13 @@
 #include "app_glscene_postprocess.h"
 
+#include "app_game_links.h"
 #include "app_game_main.h"
 #include "app_glscene_board.h"
 #include "app_glscene_main.h"
-#include "app_main.h"
 #include "gl_main.h"
 #include "gl_materialengine.h"
-#include "gl_textureengine.h"
 #include "gl_shaderengine.h"
+#include "gl_textureengine.h"
 #include "gl_tiletarget.h"
 #include "resource_shader.h"
 #include "resource_texture.h"
@@ -258,7 +258,7 @@ void ZAGLSPostProcess::BeginEffect(ZRShader* shader, ZRTexture* first, ZRTexture
 }
 
 int32_t ZAGLSPostProcess::ActiveEffects() const {
-  const ZAGame* game = App->Game;
+  const ZAGame* game = ZAGLinks::Game();
   return (game->MosaicTime > 0 ? Mosaic : 0) | (game->SlowMotionTime > 0 ? SlowMotion : 0) |
          (game->FlowersTime > 0 ? Flowers : 0);
 }
@@ -347,18 +347,18 @@ void ZAGLSPostProcess::RenderOneByOne(int32_t effects) {
 }
 
 void ZAGLSPostProcess::SetMosaicParameters(int32_t first) {
-  PixelShader->SetParameter(first, {App->Game->MosaicTime, 0, 0}, 1);
+  PixelShader->SetParameter(first, {ZAGLinks::Game()->MosaicTime, 0, 0}, 1);
   PixelShader->SetParameter(first + 1, {100.0f, 0.01f, 0}, 1);
 }
 
 void ZAGLSPostProcess::SetSlowMotionParameters(int32_t first) {
-  SlowMotionShader->SetParameter(first, {App->Game->SlowMotionTime, 0, 0}, 1);
+  SlowMotionShader->SetParameter(first, {ZAGLinks::Game()->SlowMotionTime, 0, 0}, 1);
   SlowMotionShader->SetParameter(first + 1, {0, 0.003f, 0}, 1);
   SlowMotionShader->SetParameter(first + 2, {0, -0.003f, 0}, 1);
 }
 
 void ZAGLSPostProcess::SetFlowersParameters(int32_t first) {
-  const ZAGame* game = App->Game;
+  const ZAGame* game = ZAGLinks::Game();
   const float g = game->StateTime;
   FlowersShader->SetParameter(first, {game->FlowersTime, 0, 0}, 1);
   FlowersShader->SetParameter(first + 1, {0.08f * g, 0.1f * g, 0}, 0);

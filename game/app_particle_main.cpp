@@ -49,7 +49,7 @@ void ZAPVertexBuffer::SetVertex(int32_t index, const TVector3& position, const T
   TexCoords2[i] = unit2;
 }
 
-ZAPPart::ZAPPart(ZAParticle* system) : ZOKObject(system, "Particle Part"), FSystem(system) {}
+ZAPPart::ZAPPart(ZAParticle* system) : ZOKObject(system, "Particle Part") {}
 
 void ZAPPart::Clear() {
   Position = {};

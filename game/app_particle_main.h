@@ -79,9 +79,6 @@ public:
   // Seconds of the current frame's game time that had passed when the
   // particle was born: its first update skips them.
   float BornLate = 0.0f;
-
-private:
-  ZAParticle* FSystem = nullptr;
 };
 
 class ZAParticle : public ZOKObject {

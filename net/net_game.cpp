@@ -4,13 +4,13 @@
 #include "app_entity_effects.h"
 #include "app_entity_main.h"
 #include "app_game_highscore.h"
+#include "app_game_links.h"
 #include "app_game_main.h"
 #include "app_game_player.h"
 #include "app_glscene_blur.h"
 #include "app_glscene_flash.h"
 #include "app_glscene_main.h"
 #include "app_ini.h"
-#include "app_main.h"
 #include "net_picture.h"
 #include "net_session.h"
 #include "resource_list.h"
@@ -174,7 +174,7 @@ void ZANGame::AfterRules(double now) {
 }
 
 void ZANGame::ShowOnScene() {
-  ZAGLScene* scene = App->Scene;
+  ZAGLScene* scene = ZAGLinks::Scene();
   if (scene == nullptr) return;
   // Copied only when changed: the texts are not rebuilt every frame.
   if (scene->NetworkLine != StatusLine) scene->NetworkLine = StatusLine;
@@ -210,8 +210,8 @@ void ZANGame::RemoteJoined() {
   ZAGLinks::Remote() = TARemotePlayer{};
   ZAGLinks::Remote().Active = true;
   // Player 2's joystick is the joining player's while the remote plays.
-  FSavedJoypad = App->Ini->Player2.Joypad;
-  App->Ini->Player2.Joypad = ZAGLinks::RemoteJoypad;
+  FSavedJoypad = ZAGLinks::Ini()->Player2.Joypad;
+  ZAGLinks::Ini()->Player2.Joypad = ZAGLinks::RemoteJoypad;
   FLastButtons = 0;
   FAppliedInput = 0;
   FLastState = -100;
@@ -224,7 +224,7 @@ void ZANGame::RemoteJoined() {
 void ZANGame::RemoteLeft() {
   FRemoteActive = false;
   ZAGLinks::Remote() = TARemotePlayer{};
-  App->Ini->Player2.Joypad = FSavedJoypad;
+  ZAGLinks::Ini()->Player2.Joypad = FSavedJoypad;
   // The side goes back to the computer and the match goes on with the score
   // as it stands: unlike an idle player's time-out, nobody's points are lost.
   ZAGPlayer* two = Game->PlayerTwo;
@@ -293,12 +293,12 @@ void ZANGame::BuildSnapshot() {
   s.SlowMotionTime = Game->SlowMotionTime;
   s.ConcaveTime = Game->ConcaveTime;
   s.CrystalsToGrow = static_cast<uint16_t>(std::clamp(Game->CrystalsToGrow, 0, 1000));
-  if (App->Scene != nullptr) {
-    s.ScoreFlashTime = App->Scene->Flash->ScoreTime;
-    s.ScoreFlashKind = static_cast<uint8_t>(App->Scene->Flash->ScoreKind == 1 ? 1 : 0);
-    s.NewBallFlashTime = App->Scene->Flash->NewBallTime;
-    s.FadeTime = App->Scene->Flash->FadeTime;
-    s.BlurStrength = App->Scene->Blur->Strength;
+  if (ZAGLinks::Scene() != nullptr) {
+    s.ScoreFlashTime = ZAGLinks::Scene()->Flash->ScoreTime;
+    s.ScoreFlashKind = static_cast<uint8_t>(ZAGLinks::Scene()->Flash->ScoreKind == 1 ? 1 : 0);
+    s.NewBallFlashTime = ZAGLinks::Scene()->Flash->NewBallTime;
+    s.FadeTime = ZAGLinks::Scene()->Flash->FadeTime;
+    s.BlurStrength = ZAGLinks::Scene()->Blur->Strength;
   }
   int32_t count = 0;
   for (int32_t i = 0; i < Game->EntityCount() && count < ZANProtocol::MaxEntities; ++i) {
@@ -377,7 +377,7 @@ void ZANGame::JoinerBefore(double now) {
   if (ZAGLinks::IsPressed("Pause", "Menu")) buttons |= TNetInput::ButtonPause;
   float axis = 0.0f;
   for (int32_t player = 0; player < 2 && axis == 0.0f; ++player) {
-    axis = ZAGLinks::JoystickAxisY(App->Ini->Player(player).Joypad);
+    axis = ZAGLinks::JoystickAxisY(ZAGLinks::Ini()->Player(player).Joypad);
   }
   TNetInput input;
   input.Sequence = ++FInputSequence;
@@ -392,7 +392,7 @@ void ZANGame::JoinerBefore(double now) {
 
 void ZANGame::PredictPaddle(uint8_t buttons, float axis) {
   if (!FPredicting || !InMatch(FLatest.State) || FLatest.Paused) return;
-  const float max = App->Ini->MaxPaddleSpeed;
+  const float max = ZAGLinks::Ini()->MaxPaddleSpeed;
   float v = 0.0f;
   if (buttons & TNetInput::ButtonUp) v = -1.0f;
   if (buttons & TNetInput::ButtonDown) v = 1.0f;
@@ -457,7 +457,7 @@ void ZANGame::JoinerAfter(double now) {
 }
 
 void ZANGame::ApplyEvent(const TNetEvent& event) {
-  ZAGLScene* scene = App->Scene;
+  ZAGLScene* scene = ZAGLinks::Scene();
   switch (event.Kind) {
     case TNetEvent::KindSound:
       if (SoundMain != nullptr && event.Value <= SoundMain->LastSound) {
@@ -539,13 +539,13 @@ void ZANGame::ApplySnapshot(double now) {
   Game->SlowMotionTime = s.SlowMotionTime;
   Game->ConcaveTime = s.ConcaveTime;
   Game->CrystalsToGrow = s.CrystalsToGrow;
-  if (App->Scene != nullptr) {
-    ZAGLSFlash* flash = App->Scene->Flash;
+  if (ZAGLinks::Scene() != nullptr) {
+    ZAGLSFlash* flash = ZAGLinks::Scene()->Flash;
     flash->ScoreTime = s.ScoreFlashTime;
     flash->ScoreKind = s.ScoreFlashKind;
     flash->NewBallTime = s.NewBallFlashTime;
     flash->FadeTime = s.FadeTime;
-    App->Scene->Blur->Strength = s.BlurStrength;
+    ZAGLinks::Scene()->Blur->Strength = s.BlurStrength;
   }
   // From the older snapshot to the newer over one interval: the board is
   // drawn one snapshot late and moves smoothly.

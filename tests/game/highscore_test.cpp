@@ -119,6 +119,27 @@ TEST_F(HighScoreTest, EveryInsertIsOnDiskAtOnceAndReadsBackUnchanged) {
   EXPECT_TRUE(env.ErrorLines().empty());
 }
 
+// A game that fails before it loads its table (start-up ran out of memory, a
+// settings file could not be read) must not put the default table in place
+// of the player's.
+TEST_F(HighScoreTest, ATableThatWasNeverLoadedNeverReplacesTheFile) {
+  std::string players;
+  for (int i = 0; i < 10; ++i) players += Entry(std::string{'Q', static_cast<char>('0' + i)}, 500 - i);
+  env.WriteFile("data/highscore.data", players);
+  {
+    ZAGHighScore table(nullptr);
+    EXPECT_FALSE(table.Save());
+    table.Insert("Early", 9);
+  }
+  EXPECT_EQ(env.ReadFile("data/highscore.data"), players);
+  EXPECT_TRUE(env.ErrorLines().empty());
+  // Once loaded, the same table saves as always.
+  ZAGHighScore table(nullptr);
+  table.Load();
+  table.Insert("Later", 499);
+  EXPECT_NE(env.ReadFile("data/highscore.data").find(Entry("Later", 499)), std::string::npos);
+}
+
 TEST_F(HighScoreTest, BrokenFilesGiveTheDefaultTableAndAReport) {
   std::string full;
   for (int i = 0; i < 10; ++i) full += Entry(std::string{'P', static_cast<char>('0' + i)}, 100 - i);
