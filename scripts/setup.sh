@@ -55,15 +55,21 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
+# Without root the set-up stops here, with the command to run as root.
+needs_root() {
+  say "${#missing[@]} packages of the $set_name set are missing, and installing them needs root ($1). As root, run:" >&2
+  echo "  apt-get update && apt-get install --no-install-recommends ${missing[*]}" >&2
+  exit 1
+}
 # sudo resets the environment, so the frontend setting goes on its command line.
 if [ "$(id -u)" -eq 0 ]; then
   as_root=(env DEBIAN_FRONTEND=noninteractive)
-elif command -v sudo >/dev/null; then
-  as_root=(sudo DEBIAN_FRONTEND=noninteractive)
+elif ! command -v sudo >/dev/null; then
+  needs_root "there is no sudo"
+elif ! sudo -v -p "Tolvo set-up: installing the packages needs root; sudo password for %u: "; then
+  needs_root "sudo refused"
 else
-  say "${#missing[@]} packages of the $set_name set are missing, and installing them needs root (there is no sudo). As root, run:" >&2
-  echo "  apt-get update && apt-get install --no-install-recommends ${missing[*]}" >&2
-  exit 1
+  as_root=(sudo DEBIAN_FRONTEND=noninteractive)
 fi
 
 log=$(mktemp --tmpdir tolvo-setup.XXXXXX.log)

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Runs scripts/setup.sh as a user without root, with apt-get and sudo replaced
 # by stand-ins that record how they are called. Checks that a user without
-# sudo gets the apt-get command to run as root at once and nothing runs; that
-# a set already installed needs nothing and says nothing; and that through
-# sudo the set-up prints one line per phase, passes the frontend setting on
-# sudo's command line (sudo resets the environment), keeps apt's output in
-# its log and shows the log's end when apt fails.
+# sudo, or whom sudo refuses, gets the apt-get command to run as root at once
+# and nothing runs; that a set already installed needs nothing and says
+# nothing; and that through sudo the set-up prints one line per phase, passes
+# the frontend setting on sudo's command line (sudo resets the environment),
+# keeps apt's output in its log and shows the log's end when apt fails.
 #   setup_test.sh SETUP_SCRIPT
 set -euo pipefail
 if [ "$(id -u)" -ne 0 ]; then
@@ -45,6 +45,10 @@ STANDIN
 cat > "$work/sudo/sudo" <<STANDIN
 #!/bin/sh
 echo "sudo \$*" >> "$work/calls"
+if [ "\$1" = -v ]; then
+  [ ! -e "$work/refuse" ]
+  exit
+fi
 exec env -i PATH="\$PATH" "\$@"
 STANDIN
 chmod 755 "$work/apt/apt-get" "$work/sudo/sudo"
@@ -75,13 +79,22 @@ for args in "|play" "|test" "dpkg bash|play"; do
   [ ! -s "$work/calls" ] || fail "nothing missing ($args): apt-get or sudo ran"
 done
 
-# Missing packages, no sudo: stops at once with the command for root.
-run_setup "$no_sudo" "dpkg $absent" play
-[ "$rc" -ne 0 ] || fail "no sudo: exit 0"
-grep -qx "  apt-get update && apt-get install --no-install-recommends $absent" "$work/out" \
-  || fail "no sudo: no apt-get command naming exactly the missing packages"
-grep -q "2 packages of the play set are missing" "$work/out" || fail "no sudo: no count of the missing packages"
-[ ! -s "$work/calls" ] || fail "no sudo: apt-get ran"
+# Missing packages, no sudo or a sudo that refuses: stops at once with the
+# command for root.
+for case in no-sudo refusing-sudo; do
+  path="$no_sudo"
+  if [ "$case" = refusing-sudo ]; then
+    path="$with_sudo"
+    touch "$work/refuse"
+  fi
+  run_setup "$path" "dpkg $absent" play
+  rm -f "$work/refuse"
+  [ "$rc" -ne 0 ] || fail "$case: exit 0"
+  grep -qx "  apt-get update && apt-get install --no-install-recommends $absent" "$work/out" \
+    || fail "$case: no apt-get command naming exactly the missing packages"
+  grep -q "2 packages of the play set are missing" "$work/out" || fail "$case: no count of the missing packages"
+  ! grep -q "^apt-get" "$work/calls" || fail "$case: apt-get ran"
+done
 
 # Missing packages, through sudo.
 run_setup "$with_sudo" "dpkg $absent" play
