@@ -6,7 +6,8 @@
 #   fuzz  Clang's libFuzzer (scripts/fuzz.sh)
 # Does nothing, and needs no root, when every package of the set is present.
 # Installing needs root: the script runs apt-get through sudo when it is not
-# root, and stops with the command to run as root when there is no sudo.
+# root, and stops with the command to run as root when there is no sudo or
+# sudo refuses.
 # apt's and dpkg's own output goes to a log file; the terminal gets one line
 # per phase. TOLVO_SETUP_PACKAGES="a b c" checks and installs these packages
 # in place of the set (the set-up's own test uses it).
