@@ -3,6 +3,6 @@
 # Arguments are passed to the game (for example: -action, rx 800 ry 600).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh play
 bash scripts/build.sh release build
 exec build/tolvo/tolvo "$@"

@@ -4,7 +4,7 @@
 # virtual X display with Mesa's software renderer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh test
 bash scripts/build.sh sanitize build-test
 
 export TOLVO_ERROR_BOXES=0
