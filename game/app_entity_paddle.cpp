@@ -1,5 +1,6 @@
 #include "app_entity_paddle.h"
 
+#include "app_game_command.h"
 #include "app_game_links.h"
 #include "app_game_main.h"
 #include "app_game_player.h"
@@ -9,12 +10,6 @@
 #include "zok_timer.h"
 
 #include <cmath>
-
-namespace {
-
-const char* Group(int32_t side) { return side == 1 ? "Player1" : "Player2"; }
-
-}  // namespace
 
 ZAEPaddle::ZAEPaddle(ZAGame* game) : ZAEntity(game) { SetTexture(ZAGLinks::Loans().Paddle, 35.0f); }
 
@@ -69,11 +64,12 @@ void ZAEPaddle::Update() {
     }
   }
   if (ZAGPlayer* player = Owner()) {
+    const TAGCommand& command = Game->Command(Side);
     if (player->IsHuman()) {
-      SteerHuman(player);
+      SteerHuman(player, command);
     } else if (player->IsComputer()) {
       SteerComputer();
-      TestJoin(player);
+      TestJoin(player, command);
     }
   }
   if (Position.y < -ZABoard::PaddleTravel || Position.y > ZABoard::PaddleTravel) {
@@ -82,21 +78,17 @@ void ZAEPaddle::Update() {
   ZOKMath::ClampFloat(Position.y, -ZABoard::PaddleTravel, ZABoard::PaddleTravel);
 }
 
-void ZAEPaddle::SteerHuman(ZAGPlayer* player) {
+void ZAEPaddle::SteerHuman(ZAGPlayer* player, const TAGCommand& command) {
   const float max = ZAGLinks::Ini()->MaxPaddleSpeed;
-  const char* group = Group(Side);
   float v = 0.0f;
-  if (ZAGLinks::IsDown("Up", group)) {
+  if (command.Up) {
     v = -1.0f;
   }
-  if (ZAGLinks::IsDown("Down", group)) {
+  if (command.Down) {
     v = 1.0f;
   }
   v *= max;
-  const int32_t joypad = ZAGLinks::Ini()->Player(Side - 1).Joypad;
-  if (ZAGLinks::HasJoystick(joypad)) {
-    v += ZAGLinks::JoystickAxisY(joypad) * max;
-  }
+  v += command.AxisY * max;
   if (v != 0.0f) {
     IdleTime = 0.0f;
   }
@@ -137,14 +129,8 @@ void ZAEPaddle::SteerComputer() {
   }
 }
 
-void ZAEPaddle::TestJoin(ZAGPlayer* player) {
-  const char* group = Group(Side);
-  if (ZAGLinks::IsDown("Up", group) || ZAGLinks::IsDown("Down", group)) {
-    player->Join();
-    IdleTime = 0.0f;
-  }
-  const int32_t joypad = ZAGLinks::Ini()->Player(Side - 1).Joypad;
-  if (ZAGLinks::HasJoystick(joypad) && ZAGLinks::JoystickAxisY(joypad) != 0.0f && !player->IsHuman()) {
+void ZAEPaddle::TestJoin(ZAGPlayer* player, const TAGCommand& command) {
+  if (!command.Computer && command.Steers()) {
     player->Join();
     IdleTime = 0.0f;
   }

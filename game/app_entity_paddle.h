@@ -1,12 +1,13 @@
 #pragma once
 // The bat of one player: a vertical paddle at the left or right edge of the
-// board that moves up and down. A human steers it with two keys and
-// optionally a joystick, the computer steers it towards the ball. During slow
+// board that moves up and down. A human steers it through the side's command
+// (two keys and optionally a stick), the computer steers it towards the ball. During slow
 // motion the paddle moves with inertia: steering only changes its speed.
 
 #include "app_entity_main.h"
 
 class ZAGPlayer;
+struct TAGCommand;
 
 class ZAEPaddle : public ZAEntity {
 public:
@@ -30,8 +31,9 @@ public:
   float IdleTime = 0.0f;
 
 private:
-  void SteerHuman(ZAGPlayer* player);
+  void SteerHuman(ZAGPlayer* player, const TAGCommand& command);
   void SteerComputer();
-  void TestJoin(ZAGPlayer* player);
+  // A human takes the side from the computer by steering.
+  void TestJoin(ZAGPlayer* player, const TAGCommand& command);
   bool SlowMotion() const;
 };

@@ -18,9 +18,6 @@ ZAGame* LentGame = nullptr;
 ZAGLScene* LentScene = nullptr;
 bool* LentQuitRequest = nullptr;
 
-// The remote player's group: its keys come from the joining machine.
-bool IsRemoteGroup(std::string_view group) { return ZAGLinks::Remote().Active && group == "Player2"; }
-
 }  // namespace
 
 namespace ZAGLinks {
@@ -43,17 +40,9 @@ void RequestQuit() {
   if (LentQuitRequest != nullptr) *LentQuitRequest = true;
 }
 
-TARemotePlayer& Remote() {
-  static TARemotePlayer remote;
-  return remote;
-}
-
 void SetListener(TALinkListener* listener) { Listener = listener; }
 
 bool IsDown(std::string_view name, std::string_view group) {
-  if (IsRemoteGroup(group)) {
-    return (name == "Up" && Remote().Up) || (name == "Down" && Remote().Down);
-  }
   return InputMain != nullptr && InputMain->IsDown(name, group);
 }
 
@@ -62,35 +51,31 @@ bool PressesHidden = false;
 }  // namespace
 
 bool IsPressed(std::string_view name, std::string_view group) {
-  if (PressesHidden || IsRemoteGroup(group)) return false;
-  if (Remote().Active && Remote().Pause && name == "Pause" && group == "Menu") return true;
+  if (PressesHidden) return false;
   return InputMain != nullptr && InputMain->IsPressed(name, group);
 }
 
 bool IsRepeated(std::string_view name, std::string_view group) {
-  if (PressesHidden || IsRemoteGroup(group)) return false;
+  if (PressesHidden) return false;
   return InputMain != nullptr && InputMain->IsRepeated(name, group);
 }
 
 void HidePresses(bool hidden) { PressesHidden = hidden; }
 
 bool AnyPressed() {
-  return (Remote().Active && Remote().Pause) || (InputMain != nullptr && InputMain->AnyPressed());
+  return InputMain != nullptr && InputMain->AnyPressed();
 }
 
 bool HasJoystick(int32_t joypad) {
-  if (joypad == RemoteJoypad) return Remote().Active;
   return InputMain != nullptr && joypad >= 1 && joypad - 1 <= InputMain->LastJoystick &&
          InputMain->Joystick(joypad - 1) != nullptr;
 }
 
 float JoystickAxisY(int32_t joypad) {
-  if (joypad == RemoteJoypad) return Remote().Active ? Remote().AxisY : 0.0f;
   return HasJoystick(joypad) ? InputMain->Joystick(joypad - 1)->AxisY() : 0.0f;
 }
 
 bool JoystickButtonDown(int32_t joypad, int32_t button) {
-  if (joypad == RemoteJoypad) return false;
   return HasJoystick(joypad) && InputMain->Joystick(joypad - 1)->ButtonDown(button);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
-// What the game rules ask of the rest of the program: held, pressed and
-// repeating actions and joystick axes of the input system, sounds by name,
+// What the game asks of the rest of the program: held, pressed and
+// repeating actions and joystick axes of the input system (read by the menus
+// and by the source of this machine's commands; a match reads only the
+// sides' commands), sounds by name,
 // the screen effects the rules start (flashes, motion blur, background turn)
 // and what the game scene and its board renderer lend to entities and
 // particles for drawing.
@@ -38,17 +40,6 @@ struct TASceneLoans {
   GLStencilBuffer* Stencil = nullptr;
 };
 
-// In a network game the host's rules take player 2's keys and joystick from
-// the joining machine instead of the host's own devices; the game on one
-// machine leaves this inactive.
-struct TARemotePlayer {
-  bool Active = false;
-  bool Up = false;     // held
-  bool Down = false;   // held
-  bool Pause = false;  // pressed since the last frame
-  float AxisY = 0.0f;  // joystick axis, -1 to 1
-};
-
 // Hears what the rules start on the screen and the speakers, so that a
 // network game can show and play the same on the joining machine.
 class TALinkListener {
@@ -74,10 +65,6 @@ ZAGame* Game();
 ZAGLScene* Scene();
 void RequestQuit();
 
-// The Joypad setting that names the remote player's joystick while a remote
-// player is active.
-constexpr int32_t RemoteJoypad = 100;
-TARemotePlayer& Remote();
 // nullptr: nobody listens.
 void SetListener(TALinkListener* listener);
 

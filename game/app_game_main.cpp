@@ -268,7 +268,18 @@ void ZAGame::Update() {
   }
 }
 
+void ZAGame::SetCommandSource(int32_t side, ZAGCommandSource* source) {
+  FSources[side == 2 ? 1 : 0] = source != nullptr ? source : &FLocalCommands;
+}
+
+void ZAGame::GatherCommands() {
+  for (int32_t side = 1; side <= 2; ++side) {
+    FSources[side - 1]->Fill(side, Commands[side - 1]);
+  }
+}
+
 void ZAGame::Step() {
+  GatherCommands();
   ZOKTimer* timer = Engine->Timer;
   timer->SetSpeed(1.0f);
   if (State > StateServe || !Paused) {
@@ -322,17 +333,20 @@ void ZAGame::MatchStep() {
   if (!ZAGLinks::Ini()->CanDisplayMenu) {
     return;
   }
-  if (ZAGLinks::IsPressed("Pause", "Menu")) {
+  // Either side's match keys count; the sides of one machine share them.
+  const TAGCommand& one = Commands[0];
+  const TAGCommand& two = Commands[1];
+  if (one.Pause || two.Pause) {
     Paused = !Paused;
   }
-  if (ZAGLinks::IsPressed("Quit", "Menu")) {
+  if (one.Quit || two.Quit) {
     MenuSelection = ZAGLinks::Ini()->CanQuit ? MenuQuit : MenuStartGame;
     EndMatch();
   }
-  if (ZAGLinks::IsPressed("Help", "Menu")) {
+  if (one.Help || two.Help) {
     SetState(StateHelp);
   }
-  if (ZAGLinks::IsPressed("Hint", "Menu")) {
+  if (one.Hint || two.Hint) {
     SetState(StateHint);
   }
 }

@@ -8,6 +8,8 @@
 // A match has no score limit: it goes on until a player quits it. Each side is
 // played by a human or by the computer, which holds every side no human plays.
 
+#include "app_game_command.h"
+#include "app_game_localcommands.h"
 #include "app_game_stepclock.h"
 #include "zok_object.h"
 
@@ -67,10 +69,18 @@ public:
   // asks for. A key pressed in the frame is seen by its first step only.
   // Then the particles move by the game time of those steps.
   void Update();
-  // One fixed step of the rules: the state's step, the power-up count-downs,
-  // the entities and the music. In a match it adds its game time to
-  // ParticleTime, which the particles get at the frame's end.
+  // One fixed step of the rules: each side's command from its source, then
+  // the state's step, the power-up count-downs, the entities and the music.
+  // In a match it adds its game time to ParticleTime, which the particles get
+  // at the frame's end.
   void Step();
+  // Where a side's commands come from; nullptr: this machine's keys and pads.
+  // The source stays the caller's.
+  void SetCommandSource(int32_t side, ZAGCommandSource* source);
+  // Each side's source fills its command for the coming step (Step does so first).
+  void GatherCommands();
+  // What the side (1 or 2) asks of the current step.
+  const TAGCommand& Command(int32_t side) const { return Commands[side == 2 ? 1 : 0]; }
   // Characters typed into the window: the name entry's text.
   void KeyPress(char key);
   void SetState(int32_t state);
@@ -142,6 +152,8 @@ public:
   ZRList* Particles = nullptr;
   ZAGHighScore* HighScores = nullptr;
   ZAGStepClock StepClock;
+  // Each side's command for the current step, side 1 first.
+  TAGCommand Commands[2];
   // Game time the rules' steps of the current frame have run in a match so
   // far: the particles owe it until the frame's end.
   float ParticleTime = 0.0f;
@@ -182,4 +194,6 @@ private:
   // Particle systems off the board, waiting for reuse; still the game's
   // children, freed with it.
   std::vector<ZAParticle*> FSpareParticles;
+  ZAGLocalCommands FLocalCommands;
+  ZAGCommandSource* FSources[2] = {&FLocalCommands, &FLocalCommands};
 };

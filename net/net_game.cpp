@@ -195,24 +195,16 @@ void ZANGame::HostBefore() {
   }
   TNetInput input;
   if (FRemoteActive && Session->TakeInput(input)) {
-    TARemotePlayer& remote = ZAGLinks::Remote();
-    remote.Up = (input.Buttons & TNetInput::ButtonUp) != 0;
-    remote.Down = (input.Buttons & TNetInput::ButtonDown) != 0;
-    remote.AxisY = input.Axis;
-    remote.Pause = (input.Buttons & TNetInput::ButtonPause) != 0 && (FLastButtons & TNetInput::ButtonPause) == 0;
-    FLastButtons = input.Buttons;
+    FRemoteCommands.Take(input);
     FAppliedInput = input.Sequence;
   }
 }
 
 void ZANGame::RemoteJoined() {
   FRemoteActive = true;
-  ZAGLinks::Remote() = TARemotePlayer{};
-  ZAGLinks::Remote().Active = true;
-  // Player 2's joystick is the joining player's while the remote plays.
-  FSavedJoypad = ZAGLinks::Ini()->Player2.Joypad;
-  ZAGLinks::Ini()->Player2.Joypad = ZAGLinks::RemoteJoypad;
-  FLastButtons = 0;
+  // Player 2 is played from the joining machine while it is there.
+  FRemoteCommands.Clear();
+  Game->SetCommandSource(2, &FRemoteCommands);
   FAppliedInput = 0;
   FLastState = -100;
   FLoggedScores[0] = FLoggedScores[1] = -1;
@@ -223,8 +215,8 @@ void ZANGame::RemoteJoined() {
 
 void ZANGame::RemoteLeft() {
   FRemoteActive = false;
-  ZAGLinks::Remote() = TARemotePlayer{};
-  ZAGLinks::Ini()->Player2.Joypad = FSavedJoypad;
+  FRemoteCommands.Clear();
+  Game->SetCommandSource(2, nullptr);
   // The side goes back to the computer and the match goes on with the score
   // as it stands: unlike an idle player's time-out, nobody's points are lost.
   ZAGPlayer* two = Game->PlayerTwo;
@@ -246,7 +238,6 @@ void ZANGame::TellScores() {
 }
 
 void ZANGame::HostAfter(double now) {
-  ZAGLinks::Remote().Pause = false;  // a press counts for one update
   if (FRemoteActive) {
     // The joining player's name entry happens on the joining machine.
     if (Game->State == ZAGame::StateNameEntry && Game->EntryPlayer == 2) Game->EndMatch();

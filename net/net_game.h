@@ -9,6 +9,7 @@
 
 #include "app_game_links.h"
 #include "net_message.h"
+#include "net_remotecommands.h"
 #include "zok_object.h"
 
 #include <cstdint>
@@ -99,9 +100,9 @@ private:
   void RefreshLimits();
 
   bool FWasConnected = false;
-  int32_t FSavedJoypad = 0;
   bool FRemoteActive = false;
-  uint8_t FLastButtons = 0;
+  // Player 2's commands while the joining player plays it.
+  ZANRemoteCommands FRemoteCommands;
   int32_t FLastState = -1;
   double FLastSnapshotTime = -1.0;
   uint32_t FSnapshotSequence = 0;

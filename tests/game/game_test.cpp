@@ -437,6 +437,53 @@ TEST_F(GameTest, MatchKeysPauseHelpAndQuit) {
   EXPECT_EQ(game->MenuSelection, 0);
 }
 
+// A side whose commands come from elsewhere (the network, a recording) is
+// moved by them alone: its keys on this machine do nothing, and a pause it
+// asks for counts once however many steps a frame holds.
+TEST_F(GameTest, ASideIsPlayedByTheCommandsOfItsSourceAlone) {
+  struct ScriptedSource : ZAGCommandSource {
+    TAGCommand Next;
+    int32_t Fills = 0;
+    void Fill(int32_t side, TAGCommand& command) override {
+      EXPECT_EQ(side, 2);
+      command = Next;
+      Next.Pause = false;
+      ++Fills;
+    }
+  } script;
+  game->Start(true);
+  game->SetCommandSource(2, &script);
+  ZAEntity* right = game->Entity(1);
+
+  Hold("Down", "Player2");  // this machine's keys of side 2: not its source
+  Frame(100);
+  EXPECT_TRUE(game->PlayerTwo->IsComputer());
+  EXPECT_EQ(script.Fills, 25);  // one command a step: 100 ms hold 25 whole steps of 1/256 s
+  Hold("Down", "Player2", false);
+
+  script.Next.Computer = true;  // nobody there: the computer keeps the side
+  script.Next.Up = true;
+  Frame(100);
+  EXPECT_TRUE(game->PlayerTwo->IsComputer());
+
+  script.Next = TAGCommand{};
+  script.Next.Up = true;
+  Frame(100);
+  EXPECT_TRUE(game->PlayerTwo->IsHuman());
+  const float top = right->Position.y;
+  Frame(100);
+  EXPECT_LT(right->Position.y, top);
+
+  script.Next = TAGCommand{};
+  script.Next.Pause = true;
+  Frame(300);
+  EXPECT_TRUE(game->Paused);
+  script.Next.Pause = true;
+  Frame(16);
+  EXPECT_FALSE(game->Paused);
+  game->SetCommandSource(2, nullptr);
+}
+
 TEST_F(GameTest, WithoutTheMenuTheMatchKeysDoNothing) {
   ini->CanDisplayMenu = false;
   game->Start(true);

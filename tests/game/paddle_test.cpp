@@ -17,6 +17,11 @@ struct PaddleTest : GameFixture {
     left = static_cast<ZAEPaddle*>(game->Entity(0));
     right = static_cast<ZAEPaddle*>(game->Entity(1));
   }
+  // One step of a paddle with the commands the devices give now.
+  void Steer(ZAEPaddle* paddle) {
+    game->GatherCommands();
+    paddle->Update();
+  }
 };
 
 TEST_F(PaddleTest, MatchStartsWithComputerPaddlesJustOffCentre) {
@@ -40,14 +45,14 @@ TEST_F(PaddleTest, ComputerSpeedFollowsTheDistanceToTheBall) {
     left->Position.y = 0.0f;
     ball->Position.y = c.distance;
     SetDelta(10);
-    left->Update();
+    Steer(left);
     EXPECT_NEAR(left->Position.y, c.speed * 0.01f, 1e-4f) << c.distance;
     EXPECT_NEAR(left->Speed(), c.speed, 0.05f) << c.distance;
   }
   // No ball and no serve: the paddle stays where it is.
   ball->Remove();
   left->Position.y = 50.0f;
-  left->Update();
+  Steer(left);
   EXPECT_FLOAT_EQ(left->Position.y, 50.0f);
 }
 
@@ -69,7 +74,7 @@ TEST_F(PaddleTest, SlowMotionInertiaStopsAtTheTravelLimit) {
   bool reached = false;
   for (int i = 0; i < 300; ++i) {
     SetDelta(16);
-    left->Update();
+    Steer(left);
     highest = std::max(highest, left->Position.y);
     if (!reached && left->Position.y >= 155.0f) {
       reached = true;
@@ -92,7 +97,7 @@ TEST_F(PaddleTest, SlowMotionInertiaStopsAtTheTravelLimit) {
   // Outside slow motion what is left of the inertia waits.
   game->SlowMotionTime = 0.0f;
   ball->Remove();
-  left->Update();
+  Steer(left);
   EXPECT_FLOAT_EQ(left->InertiaSpeed, 400.0f);
   EXPECT_FLOAT_EQ(left->Position.y, 0.0f);
 }
@@ -105,12 +110,12 @@ TEST_F(PaddleTest, AnIdleHumanHandsOverAfterTheTimeOutAndScoresRestart) {
   game->PlayerTwo->Score = 3;
   for (int i = 0; i < 4; ++i) {
     SetDelta(250);
-    left->Update();
+    Steer(left);
   }
   EXPECT_FLOAT_EQ(left->IdleTime, 1.0f);
   EXPECT_TRUE(game->PlayerOne->IsHuman());  // exactly the time-out: still human
   SetDelta(250);
-  left->Update();
+  Steer(left);
   EXPECT_TRUE(game->PlayerOne->IsComputer());
   EXPECT_EQ(game->PlayerOne->Score, 0);
   EXPECT_EQ(game->PlayerTwo->Score, 0);
@@ -131,22 +136,22 @@ TEST_F(PaddleTest, HumanKeysAndJoystick) {
     Hold("Down", "Player1", c.down);
     left->Position.y = 0.0f;
     SetDelta(10);
-    left->Update();
+    Steer(left);
     EXPECT_NEAR(left->Position.y, c.speed * 0.01f, 1e-4f) << c.up << c.down;
   }
   // Joystick 1, pushed fully down, adds its speed; keys and stick together stay within the maximum.
   ini->Player1.Joypad = 1;
   left->Position.y = 0.0f;
-  left->Update();
+  Steer(left);
   EXPECT_NEAR(left->Position.y, 4.0f, 0.1f);
   Hold("Down", "Player1", true);
   left->Position.y = 0.0f;
-  left->Update();
+  Steer(left);
   EXPECT_NEAR(left->Position.y, 4.0f, 1e-4f);
   Hold("Down", "Player1", false);
   Hold("Up", "Player1", true);
   left->Position.y = 0.0f;
-  left->Update();
+  Steer(left);
   EXPECT_NEAR(left->Position.y, 0.0f, 0.1f);
   EXPECT_FLOAT_EQ(left->IdleTime, 0.01f);
 }
@@ -158,7 +163,7 @@ TEST_F(PaddleTest, AKeyOrTheStickOfAnIdleSideLetsAHumanJoin) {
   left->IdleTime = 7.0f;
   Hold("Down", "Player1");
   SetDelta(10);
-  left->Update();
+  Steer(left);
   EXPECT_TRUE(game->PlayerOne->IsHuman());
   EXPECT_EQ(game->PlayerOne->Score, 0);
   EXPECT_EQ(game->PlayerTwo->Score, 0);
@@ -167,10 +172,10 @@ TEST_F(PaddleTest, AKeyOrTheStickOfAnIdleSideLetsAHumanJoin) {
 
   ini->Player2.Joypad = 1;
   TDIJoy* stick = Stick(0);
-  right->Update();
+  Steer(right);
   EXPECT_TRUE(game->PlayerTwo->IsComputer());  // a centred stick does nothing
   stick->State.Y = 0;
-  right->Update();
+  Steer(right);
   EXPECT_TRUE(game->PlayerTwo->IsHuman());
 }
 
@@ -185,7 +190,7 @@ TEST_F(PaddleTest, APulledOutPadHandsItsSideBackToTheComputer) {
   auto frame = [&] {
     SetDelta(250);
     app->Input->Update();
-    right->Update();
+    Steer(right);
   };
   auto pad = std::make_unique<input_test::VirtualPad>("Pad");
   frame();
