@@ -254,7 +254,7 @@ void ZAEBall::Impact(TVector2 place, int32_t kind, float angle) {
     --Game->CrystalsToGrow;
     auto* crystal = static_cast<ZAECrystal*>(Game->CreateEntity(KindCrystal));
     crystal->SetPosition(Position);
-    crystal->SetAngle(Engine->Math->Random->RandomFloat(0.0f, 360.0f));
+    crystal->SetAngle(Game->Random.Float(0.0f, 360.0f));
     crystal->StartGrowth(5.0f, 15.0f, 4.0f);
     ZAGLinks::PlaySound("sounds\\crystal1");
   }

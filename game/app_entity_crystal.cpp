@@ -36,7 +36,7 @@ void ZAECrystal::Update() {
   if (SproutTime > 10.0f && SproutCount < 10) {
     ++SproutCount;
     SproutTime = 0.0f;
-    const float r = Engine->Math->Random->RandomFloat(0.0f, 360.0f);
+    const float r = Game->Random.Float(0.0f, 360.0f);
     Sprout(1.75f * ZOKMath::SinDeg(r), 1.75f * ZOKMath::CosDeg(r));
   }
 }
@@ -61,7 +61,7 @@ void ZAECrystal::Sprout(float ox, float oy) {
   }
   auto* child = static_cast<ZAECrystal*>(Game->CreateEntity(KindCrystal));
   child->SetPosition(place);
-  child->SetAngle(Engine->Math->Random->RandomFloat(0.0f, 360.0f));
+  child->SetAngle(Game->Random.Float(0.0f, 360.0f));
   child->StartGrowth(GrowthSpeed, childTarget, 0.0f);
   child->GrowDirection = ZOKMath::Normalize2D({home.x - place.x, home.y - place.y});
 }

@@ -23,7 +23,7 @@ void ZAEPaddle::SetSide(int32_t side) {
   Position.y = 0.0f;
   const ZAGPlayer* player = Owner();
   if (player != nullptr && player->IsComputer()) {
-    Position.y = 4.0f * static_cast<float>(Engine->Math->Random->RandomSign());
+    Position.y = 4.0f * static_cast<float>(Game->Random.Sign());
   }
   if (side == 2) {
     FlipX = true;

@@ -9,6 +9,7 @@
 #include "gl_entitydraw.h"
 #include "gl_main.h"
 #include "zok_main.h"
+#include "math_random.h"
 #include "zok_math.h"
 
 #include <algorithm>
@@ -18,7 +19,7 @@ ZAEPowerUp::ZAEPowerUp(ZAGame* game) : ZAEntity(game) {
   SetTexture(nullptr, 20.0f);
   SetBlend(1, 1.0f);
 
-  int32_t type = ChooseType();
+  int32_t type = ChooseType(Game->Random);
   // Enough crystals on the board call for a bomb, unless one lies there already.
   int32_t crystals = 0;
   bool bombPresent = false;
@@ -37,15 +38,15 @@ ZAEPowerUp::ZAEPowerUp(ZAGame* game) : ZAEntity(game) {
   ZAGLinks::PlaySound("sounds\\powerup_appears");
   SetFlipY(true);
 
-  ZMRandom* random = Engine->Math->Random;
-  const float x = random->RandomFloat(-100.0f, 100.0f);
-  const float y = random->RandomFloat(-100.0f, 100.0f);
+  TRandomSequence& random = Game->Random;
+  const float x = random.Float(-100.0f, 100.0f);
+  const float y = random.Float(-100.0f, 100.0f);
   SetPosition({x, y});
   auto* burst = static_cast<ZAPPowerUpAppears*>(Game->CreateParticle(ZAParticle::KindPowerUpAppears));
   burst->Burst(Position);
 }
 
-int32_t ZAEPowerUp::ChooseType() {
+int32_t ZAEPowerUp::ChooseType(TRandomSequence& random) {
   const ZAIni* ini = ZAGLinks::Ini();
   // The weights in the order they are walked, with the types they stand for.
   const int32_t weights[5] = {ini->PowerUpRandomCrystal, ini->PowerUpRandomConcave, ini->PowerUpRandomPixel,
@@ -58,7 +59,7 @@ int32_t ZAEPowerUp::ChooseType() {
   total += ini->PowerUpRandomBomb;
   int32_t g = 1;
   if (total != 0) {
-    g = Engine->Math->Random->RandomInt(1, static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX)));
+    g = random.Int(1, static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX)));
   }
   int64_t sum = 0;
   for (int32_t i = 0; i < 5; ++i) {

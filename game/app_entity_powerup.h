@@ -6,6 +6,8 @@
 
 #include "app_entity_main.h"
 
+struct TRandomSequence;
+
 class ZAEPowerUp : public ZAEntity {
 public:
   static constexpr int32_t TypeMosaic = 0;
@@ -27,8 +29,8 @@ public:
   // machine draws it under the host's power-ups.
   static void RenderGlow(const TVector2& position, float stateTime);
 
-  // The type a draw of the settings' weights gives, before the bomb rule.
-  static int32_t ChooseType();
+  // The type a draw from the sequence by the settings' weights gives, before the bomb rule.
+  static int32_t ChooseType(TRandomSequence& random);
 
   int32_t PowerUpType = 0;
 };

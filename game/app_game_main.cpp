@@ -627,7 +627,11 @@ void ZAGame::KeyPress(char key) {
   }
 }
 
-void ZAGame::NewMatch() {
+void ZAGame::NewMatch() { NewMatch(ZMRandom::Random(UINT32_MAX)); }
+
+void ZAGame::NewMatch(uint32_t seed) {
+  MatchSeed = seed;
+  Random.State = seed;
   MenuPage = PageMain;
   ClearLists();
   FreePlayers();

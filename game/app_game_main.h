@@ -11,6 +11,7 @@
 #include "app_game_command.h"
 #include "app_game_localcommands.h"
 #include "app_game_stepclock.h"
+#include "math_random.h"
 #include "zok_object.h"
 
 #include <cstdint>
@@ -105,7 +106,10 @@ public:
 
   // Called by the ball when it crosses a goal line.
   void Goal(int32_t side, bool ownGoal);
+  // A new match; its rules draw from a sequence seeded from the process's
+  // random sequence, or from the given seed (a recorded match played again).
   void NewMatch();
+  void NewMatch(uint32_t seed);
   // Offers the humans' scores to the high-score table, one name entry after
   // the other, then shows the table or the menu.
   void EndMatch();
@@ -154,6 +158,9 @@ public:
   ZAGStepClock StepClock;
   // Each side's command for the current step, side 1 first.
   TAGCommand Commands[2];
+  // The rules' own random sequence, and the seed the match began with.
+  TRandomSequence Random;
+  uint32_t MatchSeed = 0;
   // Game time the rules' steps of the current frame have run in a match so
   // far: the particles owe it until the frame's end.
   float ParticleTime = 0.0f;

@@ -119,18 +119,18 @@ using PowerUpTest = CrystalTest;
 TEST_F(PowerUpTest, WeightedChoiceWithZeroTotalAndShares) {
   ini->PowerUpRandomCrystal = ini->PowerUpRandomConcave = ini->PowerUpRandomPixel = 0;
   ini->PowerUpRandomFlowers = ini->PowerUpRandomSlowMotion = ini->PowerUpRandomBomb = 0;
-  for (int i = 0; i < 20; ++i) EXPECT_EQ(ZAEPowerUp::ChooseType(), ZAEPowerUp::TypeBomb);
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(ZAEPowerUp::ChooseType(game->Random), ZAEPowerUp::TypeBomb);
 
   ini->ApplyDefaults();
   std::map<int32_t, int32_t> counts;
-  for (int i = 0; i < 10000; ++i) ++counts[ZAEPowerUp::ChooseType()];
+  for (int i = 0; i < 10000; ++i) ++counts[ZAEPowerUp::ChooseType(game->Random)];
   for (int32_t type : {0, 1, 3, 4}) EXPECT_NEAR(counts[type], 2000, 150) << type;
   for (int32_t type : {2, 5}) EXPECT_NEAR(counts[type], 1000, 100) << type;
 
   // Only slow motion weighed: always slow motion.
   ini->PowerUpRandomCrystal = ini->PowerUpRandomConcave = ini->PowerUpRandomPixel = 0;
   ini->PowerUpRandomFlowers = ini->PowerUpRandomBomb = 0;
-  for (int i = 0; i < 20; ++i) EXPECT_EQ(ZAEPowerUp::ChooseType(), ZAEPowerUp::TypeSlowMotion);
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(ZAEPowerUp::ChooseType(game->Random), ZAEPowerUp::TypeSlowMotion);
 }
 
 TEST_F(PowerUpTest, TenCrystalsCallForABombUnlessOneLiesThere) {

@@ -541,7 +541,7 @@ std::vector<float> RuleState(const ZAGame& game) {
   // Particles are a picture that moves once per drawn frame, so they are not
   // compared; the bursts that make them draw random numbers in the rules'
   // steps, so the random sequence must stand at the same place.
-  state.push_back(std::bit_cast<float>(ZMRandom::Seed()));
+  state.push_back(std::bit_cast<float>(game.Random.State));
   return state;
 }
 
@@ -564,6 +564,7 @@ TEST_F(GameTest, AComputerMatchPlaysTheSameAtTenAndThreeHundredMillisecondFrames
     SetUp();
     ini->PowerUpTimer = 2.0f;
     ini->BallSpeedUpIncrease = 60.0f;
+    ZMRandom::SetSeed(6);
     game->Start(true);
     TRun run;
     int32_t lastPaddle = -1;
@@ -599,6 +600,28 @@ TEST_F(GameTest, AComputerMatchPlaysTheSameAtTenAndThreeHundredMillisecondFrames
   EXPECT_GT(fast.Hits, 3 * fast.Goals);
   std::printf("goals %d, returns %d, most power-ups %d, most crystals %d\n", fast.Goals, fast.Hits,
               fast.MostPowerUps, fast.MostCrystals);
+}
+
+// What the picture draws from the random sequence (a glow's flicker every
+// frame, the sparks' directions) never moves the rules off their course.
+TEST_F(GameTest, TheRulesDrawFromARandomSequenceOfTheirOwn) {
+  auto play = [this](int32_t drawsPerFrame) {
+    TearDown();
+    SetUp();
+    ini->PowerUpTimer = 2.0f;
+    game->NewMatch(77);
+    std::vector<std::vector<float>> states;
+    for (int frame = 0; frame < 1200; ++frame) {
+      for (int32_t i = 0; i < drawsPerFrame; ++i) ZMRandom::Random(100);
+      Frame(16);
+      if (frame % 100 == 99) states.push_back(RuleState(*game));
+    }
+    return states;
+  };
+  const auto plain = play(0);
+  const auto drawn = play(7);
+  ASSERT_EQ(plain.size(), drawn.size());
+  for (size_t i = 0; i < plain.size(); ++i) EXPECT_TRUE(SameBits(plain[i], drawn[i])) << "sample " << i;
 }
 
 TEST_F(GameTest, ParticlesLookTheSameAtTenAndThreeHundredMillisecondFrames) {
