@@ -6,6 +6,7 @@
 #include "app_entity_powerup.h"
 #include "app_game_links.h"
 #include "app_game_main.h"
+#include "app_game_rulesstate.h"
 #include "app_ini.h"
 #include "app_particle_effects.h"
 #include "zok_main.h"
@@ -38,6 +39,30 @@ void ZAEBall::Forget(const ZAParticle* system) {
   if (Flowers == system) {
     Flowers = nullptr;
   }
+}
+
+void ZAEBall::SaveState(TAGStateWriter& out) const {
+  ZAEntity::SaveState(out);
+  out.Put(Heading);
+  out.Put(Speed);
+  out.Put(SpeedUpTime);
+  out.Put(Spin);
+  out.Put(PreviousPosition);
+  out.Put(LastPaddle);
+  out.Put(EmitTime);
+}
+
+void ZAEBall::LoadState(TAGStateReader& in) {
+  ZAEntity::LoadState(in);
+  in.Get(Heading);
+  in.Get(Speed);
+  in.Get(SpeedUpTime);
+  in.Get(Spin);
+  in.Get(PreviousPosition);
+  in.Get(LastPaddle);
+  in.Get(EmitTime);
+  // Trails are a picture: a loaded ball begins a new one.
+  Trail = nullptr;
 }
 
 void ZAEBall::SetSpin(float value) {

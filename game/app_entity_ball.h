@@ -21,6 +21,8 @@ public:
   const char* ClassName() const override { return "ZAEBall"; }
 
   void Update() override;
+  void SaveState(TAGStateWriter& out) const override;
+  void LoadState(TAGStateReader& in) override;
   void SetHeading(float degrees) { Heading = degrees; }
   void SetSpeed(float value) { Speed = value; }
   // Spin stays within the settings' maximum angular speed either way.

@@ -2,10 +2,31 @@
 
 #include "app_game_links.h"
 #include "app_game_main.h"
+#include "app_game_rulesstate.h"
 #include "app_particle_effects.h"
 #include "zok_main.h"
 #include "zok_math.h"
 #include "zok_timer.h"
+
+void ZAECrystal::SaveState(TAGStateWriter& out) const {
+  ZAEntity::SaveState(out);
+  out.Put(GrowthSpeed);
+  out.Put(TargetSize);
+  out.Put(Grown);
+  out.Put(SproutTime);
+  out.Put(GrowDirection);
+  out.Put(SproutCount);
+}
+
+void ZAECrystal::LoadState(TAGStateReader& in) {
+  ZAEntity::LoadState(in);
+  in.Get(GrowthSpeed);
+  in.Get(TargetSize);
+  in.Get(Grown);
+  in.Get(SproutTime);
+  in.Get(GrowDirection);
+  in.Get(SproutCount);
+}
 
 ZAECrystal::ZAECrystal(ZAGame* game) : ZAEntity(game) {
   SetSolid(true);

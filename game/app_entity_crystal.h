@@ -15,6 +15,8 @@ public:
   // Five shard bursts at the crystal; taking it off the board is up to the caller.
   void Shatter();
   void Update() override;
+  void SaveState(TAGStateWriter& out) const override;
+  void LoadState(TAGStateReader& in) override;
   void Render() override;
   // How the crystal shows when it stands at `at` turned by `angle`: its turn
   // mirrored, a sprout sliding out of its parent as it grows, a fifth larger

@@ -2,6 +2,7 @@
 
 #include "app_game_links.h"
 #include "app_game_main.h"
+#include "app_game_rulesstate.h"
 #include "gl_entitydraw.h"
 #include "gl_main.h"
 #include "gl_materialengine.h"
@@ -33,6 +34,21 @@ ZAEImpact::ZAEImpact(ZAGame* game) : ZAEntity(game) {
   SetBlend(2, 1.0f);
   SetKind(KindWall);
   Concave = false;
+}
+
+// The kind first: it sets the picture and the size the base then overwrites.
+void ZAEImpact::SaveState(TAGStateWriter& out) const {
+  out.Put(ImpactKind);
+  out.Put(Concave);
+  ZAEntity::SaveState(out);
+}
+
+void ZAEImpact::LoadState(TAGStateReader& in) {
+  const auto kind = in.Get<int32_t>();
+  if (kind != KindWall && kind != KindOfPaddle) in.Fail();
+  SetKind(kind);
+  in.Get(Concave);
+  ZAEntity::LoadState(in);
 }
 
 void ZAEImpact::SetKind(int32_t kind) {
@@ -68,6 +84,7 @@ ZAETElement::ZAETElement(const TVector2& point, const TVector2& previous) : Poin
 }
 
 ZAETrail::ZAETrail(ZAGame* game) : ZAEntity(game) { Elements.reserve(128); }
+
 
 void ZAETrail::AddPoint(const TVector2& point) {
   const TVector2 previous = Elements.empty() ? point : Elements.back().Point;

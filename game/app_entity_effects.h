@@ -26,6 +26,8 @@ public:
   const char* ClassName() const override { return "ZAEImpact"; }
   void SetKind(int32_t kind);
   void SetConcave(bool flag) { Concave = flag; }
+  void SaveState(TAGStateWriter& out) const override;
+  void LoadState(TAGStateReader& in) override;
   // Paddle flashes drift into the field; every flash grows and is gone
   // after a third of a second.
   void Update() override;

@@ -1,6 +1,7 @@
 #include "app_entity_main.h"
 
 #include "app_game_main.h"
+#include "app_game_rulesstate.h"
 #include "gl_entitydraw.h"
 #include "zok_math.h"
 
@@ -18,6 +19,34 @@ void ZAEntity::DrawSquare(const TVector2& at, float angle, float size) {
   GLEntityDraw::PushTransform(at.x, at.y, angle, FlipX ? -size : size, FlipY ? -size : size);
   GLEntityDraw::UnitQuad();
   GLEntityDraw::PopTransform();
+}
+
+void ZAEntity::SaveState(TAGStateWriter& out) const {
+  out.Put(Position);
+  out.Put(Angle);
+  out.Put(Size);
+  out.Put(FlipX);
+  out.Put(FlipY);
+  out.Put(BlendMode);
+  out.Put(Alpha);
+  out.Put(Solid);
+  out.Put(HasStepStart);
+  out.Put(StepStartPosition);
+  out.Put(StepStartAngle);
+}
+
+void ZAEntity::LoadState(TAGStateReader& in) {
+  in.Get(Position);
+  in.Get(Angle);
+  in.Get(Size);
+  in.Get(FlipX);
+  in.Get(FlipY);
+  in.Get(BlendMode);
+  in.Get(Alpha);
+  in.Get(Solid);
+  in.Get(HasStepStart);
+  in.Get(StepStartPosition);
+  in.Get(StepStartAngle);
 }
 
 void ZAEntity::KeepStepStart() {

@@ -15,6 +15,8 @@
 #include <cstddef>
 #include <cstdint>
 
+class TAGStateReader;
+class TAGStateWriter;
 class ZAGame;
 class ZRTexture;
 
@@ -55,6 +57,11 @@ public:
   virtual void Update() {}
   // Notes the place and turn before the frame's last rule step, for drawing.
   virtual void KeepStepStart();
+  // The entity's part of the rules' state: what it is and where, and what of
+  // its own each kind keeps. Load reads what Save wrote into a new entity of
+  // the same kind.
+  virtual void SaveState(TAGStateWriter& out) const;
+  virtual void LoadState(TAGStateReader& in);
   // Where the entity is drawn: between its place before the latest step and
   // its place now, as far as the frame has gone into the next step. Rules
   // never read it. An entity born in the latest step is drawn where it is.

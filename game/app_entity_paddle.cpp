@@ -4,6 +4,7 @@
 #include "app_game_links.h"
 #include "app_game_main.h"
 #include "app_game_player.h"
+#include "app_game_rulesstate.h"
 #include "app_ini.h"
 #include "zok_main.h"
 #include "zok_math.h"
@@ -134,6 +135,23 @@ void ZAEPaddle::TestJoin(ZAGPlayer* player, const TAGCommand& command) {
     player->Join();
     IdleTime = 0.0f;
   }
+}
+
+void ZAEPaddle::SaveState(TAGStateWriter& out) const {
+  ZAEntity::SaveState(out);
+  out.Put(Side);
+  out.Put(PreviousY);
+  out.Put(InertiaSpeed);
+  out.Put(IdleTime);
+}
+
+void ZAEPaddle::LoadState(TAGStateReader& in) {
+  ZAEntity::LoadState(in);
+  in.Get(Side);
+  in.Get(PreviousY);
+  in.Get(InertiaSpeed);
+  in.Get(IdleTime);
+  if (Side != 1 && Side != 2) in.Fail();
 }
 
 void ZAEPaddle::Render() {

@@ -22,6 +22,8 @@ public:
   void Move(float v);
   void Update() override;
   void Render() override;
+  void SaveState(TAGStateWriter& out) const override;
+  void LoadState(TAGStateReader& in) override;
 
   ZAGPlayer* Owner() const;
 

@@ -3,6 +3,7 @@
 #include "app_entity_crystal.h"
 #include "app_game_links.h"
 #include "app_game_main.h"
+#include "app_game_rulesstate.h"
 #include "app_ini.h"
 #include "app_particle_effects.h"
 #include "gl_2D.h"
@@ -18,7 +19,21 @@
 ZAEPowerUp::ZAEPowerUp(ZAGame* game) : ZAEntity(game) {
   SetTexture(nullptr, 20.0f);
   SetBlend(1, 1.0f);
+}
 
+void ZAEPowerUp::SaveState(TAGStateWriter& out) const {
+  out.Put(PowerUpType);
+  ZAEntity::SaveState(out);
+}
+
+void ZAEPowerUp::LoadState(TAGStateReader& in) {
+  const auto type = in.Get<int32_t>();
+  if (type < TypeMosaic || type > TypeBomb) in.Fail();
+  SetType(type);
+  ZAEntity::LoadState(in);
+}
+
+void ZAEPowerUp::Appear() {
   int32_t type = ChooseType(Game->Random);
   // Enough crystals on the board call for a bomb, unless one lies there already.
   int32_t crystals = 0;

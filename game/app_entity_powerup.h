@@ -17,14 +17,17 @@ public:
   static constexpr int32_t TypeConcave = 4;
   static constexpr int32_t TypeBomb = 5;
 
-  // Chooses the type, announces itself and takes its place on the board.
   explicit ZAEPowerUp(ZAGame* game);
   const char* ClassName() const override { return "ZAEPowerUp"; }
 
+  // A new power-up chooses its type, announces itself and takes its place on the board.
+  void Appear();
   void SetType(int32_t type);
   // Starts the effect; the ball takes the power-up off the board afterwards.
   void Apply();
   void Render() override;
+  void SaveState(TAGStateWriter& out) const override;
+  void LoadState(TAGStateReader& in) override;
   // The glow that breathes under a power-up's icon at that place; a joining
   // machine draws it under the host's power-ups.
   static void RenderGlow(const TVector2& position, float stateTime);

@@ -83,6 +83,14 @@ ZAGPlayer* ZAGame::GetPlayer(int32_t side) const {
 }
 
 ZAEntity* ZAGame::CreateEntity(int32_t kind) {
+  ZAEntity* entity = MakeEntity(kind);
+  if (kind == ZAEntity::KindPowerUp) {
+    static_cast<ZAEPowerUp*>(entity)->Appear();
+  }
+  return entity;
+}
+
+ZAEntity* ZAGame::MakeEntity(int32_t kind) {
   ZAEntity* entity = nullptr;
   switch (kind) {
     case ZAEntity::KindPaddle:
@@ -650,6 +658,98 @@ void ZAGame::NewMatch(uint32_t seed) {
   ConcaveTime = 0.0f;
   Paused = false;
   PowerUpTime = 0.0f;
+}
+
+namespace {
+// Marks the layout of a saved state, so that bytes of another layout are refused.
+constexpr uint32_t StateLayout = 0x54525331;  // "TRS1"
+constexpr uint32_t MostEntities = 1u << 14;
+}  // namespace
+
+void ZAGame::SaveState(TAGRulesState& state) const {
+  TAGStateWriter out(state);
+  out.Put(StateLayout);
+  out.Put(State);
+  out.Put(StateTime);
+  out.Put(ReturnState);
+  out.Put(ServeAngle);
+  out.Put(PowerUpTime);
+  out.Put(Paused);
+  out.Put(MosaicTime);
+  out.Put(FlowersTime);
+  out.Put(SlowMotionTime);
+  out.Put(CrystalsToGrow);
+  out.Put(ConcaveTime);
+  out.Put(Random.State);
+  out.Put(MatchSeed);
+  for (const ZAGPlayer* player : {PlayerOne, PlayerTwo}) {
+    out.Put(player != nullptr ? player->Mode : -1);
+    out.Put(player != nullptr ? player->Score : 0);
+  }
+  // Trails are a picture of where the ball went, not rules: a loaded ball
+  // begins a new one.
+  uint32_t count = 0;
+  for (int32_t i = 0; i < EntityCount(); ++i) count += Entity(i)->Kind != ZAEntity::KindTrail;
+  out.Put(count);
+  for (int32_t i = 0; i < EntityCount(); ++i) {
+    const ZAEntity* entity = Entity(i);
+    if (entity->Kind == ZAEntity::KindTrail) continue;
+    out.Put(entity->Kind);
+    entity->SaveState(out);
+  }
+}
+
+bool ZAGame::LoadState(const TAGRulesState& state) {
+  TAGStateReader in(state);
+  ClearLists();
+  if (in.Get<uint32_t>() != StateLayout) return false;
+  in.Get(State);
+  in.Get(StateTime);
+  in.Get(ReturnState);
+  in.Get(ServeAngle);
+  in.Get(PowerUpTime);
+  in.Get(Paused);
+  in.Get(MosaicTime);
+  in.Get(FlowersTime);
+  in.Get(SlowMotionTime);
+  in.Get(CrystalsToGrow);
+  in.Get(ConcaveTime);
+  in.Get(Random.State);
+  in.Get(MatchSeed);
+  for (int32_t side = 1; side <= 2; ++side) {
+    const auto mode = in.Get<int32_t>();
+    const auto score = in.Get<int32_t>();
+    ZAGPlayer*& player = side == 1 ? PlayerOne : PlayerTwo;
+    if (mode != ZAGPlayer::ModeHuman && mode != ZAGPlayer::ModeComputer) {
+      delete player;
+      player = nullptr;
+      continue;
+    }
+    if (player == nullptr) player = new ZAGPlayer(this, side, mode);
+    if (player->Mode != mode) player->SetMode(mode);
+    player->Score = score;
+  }
+  const auto count = in.Get<uint32_t>();
+  if (count > MostEntities) in.Fail();
+  for (uint32_t i = 0; i < count && !in.Failed(); ++i) {
+    const auto kind = in.Get<int32_t>();
+    if (kind < ZAEntity::KindPaddle || kind > ZAEntity::KindPowerUp || kind == ZAEntity::KindTrail) {
+      in.Fail();
+      break;
+    }
+    MakeEntity(kind)->LoadState(in);
+  }
+  if (!in.Whole()) {
+    ClearLists();
+    return false;
+  }
+  ParticleTime = 0.0f;
+  return true;
+}
+
+uint64_t ZAGame::StateHash() {
+  SaveState(FHashState);
+  return FHashState.Hash();
 }
 
 void ZAGame::Goal(int32_t side, bool ownGoal) {

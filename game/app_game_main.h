@@ -10,6 +10,7 @@
 
 #include "app_game_command.h"
 #include "app_game_localcommands.h"
+#include "app_game_rulesstate.h"
 #include "app_game_stepclock.h"
 #include "math_random.h"
 #include "zok_object.h"
@@ -92,6 +93,7 @@ public:
   static bool IsAddressCharacter(char c);
   ZAGPlayer* GetPlayer(int32_t side) const;
 
+  // A new entity enters the board (a power-up appears).
   ZAEntity* CreateEntity(int32_t kind);
   // Takes the entity off the board and frees it at once.
   void RemoveEntity(ZAEntity* entity);
@@ -103,6 +105,15 @@ public:
   void RemoveParticle(ZAParticle* system);
   int32_t ParticleCount() const;
   ZAParticle* Particle(int32_t index) const;
+
+  // The rules' whole state, and back: a loaded state plays on exactly as the
+  // saved one did. The particles and the ball's trail are a picture: a load
+  // clears them.
+  // False for bytes that are no state this game saved (the board is empty then).
+  void SaveState(TAGRulesState& state) const;
+  bool LoadState(const TAGRulesState& state);
+  // The hash of the rules' state now.
+  uint64_t StateHash();
 
   // Called by the ball when it crosses a goal line.
   void Goal(int32_t side, bool ownGoal);
@@ -197,10 +208,13 @@ private:
   void KeepStepStarts();
   void FreePlayers();
   ZAParticle* TakeSpareParticle(int32_t kind);
+  // An entity of the kind on the board, as it is made: nothing announced.
+  ZAEntity* MakeEntity(int32_t kind);
 
   // Particle systems off the board, waiting for reuse; still the game's
   // children, freed with it.
   std::vector<ZAParticle*> FSpareParticles;
   ZAGLocalCommands FLocalCommands;
+  TAGRulesState FHashState;
   ZAGCommandSource* FSources[2] = {&FLocalCommands, &FLocalCommands};
 };
