@@ -68,10 +68,14 @@ void ZOKFile::OpenHandle(const std::string& path, int32_t mode, bool append, int
 
   using RegularFile::TAccess;
   const bool appending = mode == ModeText && append;
-  const TAccess how = appending                   ? TAccess::Append
-                      : access == AccessWrite     ? TAccess::Write
-                      : access == AccessReplace   ? TAccess::Replace
-                                                  : TAccess::Read;
+  TAccess how = TAccess::Read;
+  if (appending) {
+    how = TAccess::Append;
+  } else if (access == AccessWrite) {
+    how = TAccess::Write;
+  } else if (access == AccessReplace) {
+    how = TAccess::Replace;
+  }
   std::string error;
   FHandle = RegularFile::Open(HostPath(path), how, error);
   if (!FHandle) {
