@@ -138,6 +138,17 @@ QLabel* NewStaticText(QGridLayout* grid, const QString& text) {
   return label;
 }
 
+// Reads tolvo.ini into file. One that is there but too large or unreadable is
+// told of on stderr and read as empty, as a missing one is: the dialog shows
+// the defaults.
+void LoadSettings(IniFile& file, const std::string& path) {
+  std::string error;
+  const RegularFile::TReadResult read = file.LoadFromFile(path, error);
+  if (read == RegularFile::TReadResult::TooLarge || read == RegularFile::TReadResult::Failed) {
+    std::fprintf(stderr, "Tolvo Config: %s\n", error.c_str());
+  }
+}
+
 }  // namespace
 
 TFormMain::TFormMain(std::string settingsPath, QWidget* parent)
@@ -342,7 +353,7 @@ void TFormMain::FormCreate() {
 
 void TFormMain::Load() {
   IniFile file;
-  file.LoadFromFile(FSettingsPath);  // a missing file shows the defaults
+  LoadSettings(file, FSettingsPath);  // a missing file shows the defaults
   for (const TConfigKey& key : ConfigKeys()) {
     const std::string value = ConfigValues::LoadValue(file, key);
     QWidget* control = ControlOf(key);
@@ -387,7 +398,7 @@ bool TFormMain::Save() {
   }
   // Read the file again so that keys Config does not know stay as they are.
   IniFile file;
-  file.LoadFromFile(FSettingsPath);
+  LoadSettings(file, FSettingsPath);
   for (const TConfigKey& key : ConfigKeys()) {
     const QWidget* control = ControlOf(key);
     const std::string shown = key.Kind == TKeyKind::Flag

@@ -1,8 +1,12 @@
 #include "config_pads.h"
 
+#include "file_limits.h"
+#include "regular_file.h"
+
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace ConfigPads {
 
@@ -14,7 +18,17 @@ std::vector<std::string> ConnectedPads(const std::string& programFolder) {
     return names;
   }
   if (!programFolder.empty()) {
-    SDL_GameControllerAddMappingsFromFile((programFolder + "gamecontrollerdb.txt").c_str());
+    // Read as the game reads it: only a regular file within the bound.
+    const std::string path = programFolder + "gamecontrollerdb.txt";
+    std::string text;
+    std::string error;
+    const RegularFile::TReadResult read = RegularFile::ReadAll(path, FileLimits::PadDatabase, text, error);
+    if (read == RegularFile::TReadResult::TooLarge) {
+      std::fprintf(stderr, "Tolvo Config: %s\n", RegularFile::TooLarge(path, FileLimits::PadDatabase).c_str());
+    }
+    if (!text.empty()) {
+      SDL_GameControllerAddMappingsFromRW(SDL_RWFromConstMem(text.data(), static_cast<int>(text.size())), 1);
+    }
   }
   const int count = std::min(SDL_NumJoysticks(), 4);
   for (int i = 0; i < count; ++i) {

@@ -66,23 +66,21 @@ void ZOKFile::OpenHandle(const std::string& path, int32_t mode, bool append, int
   Settings.Access = access;
   Settings.Append = append;
 
-  const char* how = "rb";
-  if (mode == ModeText && append) {
-    how = "ab";
-    // Appending needs an existing file.
-    if (!Engine->FileSystem->Exists(path, false)) {
-      Settings.Mode = ModeClosed;
-      errno = ENOENT;
-      Fail("Cannot append to");
-    }
+  using RegularFile::TAccess;
+  const bool appending = mode == ModeText && append;
+  TAccess how = TAccess::Read;
+  if (appending) {
+    how = TAccess::Append;
   } else if (access == AccessWrite) {
-    how = "wb";
+    how = TAccess::Write;
+  } else if (access == AccessReplace) {
+    how = TAccess::Replace;
   }
-  errno = 0;
-  FHandle.reset(std::fopen(HostPath(path).c_str(), how));
+  std::string error;
+  FHandle = RegularFile::Open(HostPath(path), how, error);
   if (!FHandle) {
     Settings.Mode = ModeClosed;
-    Fail("Cannot open");
+    throw EZKFileError(std::string(appending ? "Cannot append to" : "Cannot open") + " \"" + path + "\": " + error);
   }
 }
 
@@ -209,19 +207,46 @@ void ZOKFile::WriteLine(const std::string& s) {
   }
 }
 
-void ZOKFile::ReadLines(std::vector<std::string>& lines) {
-  while (!Eof()) lines.push_back(ReadLine());
+bool ZOKFile::ReadLines(std::vector<std::string>& lines, uint64_t maxBytes) {
+  lines.clear();
+  if (!FHandle) {
+    return true;
+  }
+  std::FILE* f = FHandle.get();
+  if (RegularFile::Size(f) > maxBytes) {
+    return false;
+  }
+  // The position is checked as the lines come: a file that grows while it
+  // is read is held to the bound as well.
+  while (!Eof()) {
+    lines.push_back(ReadLine());
+    const long position = std::ftell(f);
+    if (position < 0 || static_cast<uint64_t>(position) > maxBytes) {
+      lines.clear();
+      return false;
+    }
+  }
+  return true;
 }
 
-void ZOKFile::LoadScript(const std::string& path, ZKScript& script) {
+bool ZOKFile::LoadScript(const std::string& path, ZKScript& script, uint64_t maxBytes) {
   Engine->Script->Clear(script);
   OpenHandle(path, ModeText, false, AccessRead);
-  do {
-    std::string line = ReadLine();
+  std::vector<std::string> lines;
+  const bool read = ReadLines(lines, maxBytes);
+  Close();
+  if (!read) {
+    return false;
+  }
+  // An empty file is a script of one empty line.
+  if (lines.empty()) {
+    lines.emplace_back();
+  }
+  for (std::string& line : lines) {
     if (line.size() > 255) {
       line.resize(255);
     }
     Engine->Script->AddLine(script, line);
-  } while (!Eof());
-  Close();
+  }
+  return true;
 }

@@ -1,12 +1,14 @@
 #pragma once
 // One open file: a binary stream of little-endian values and length-prefixed
-// strings, or lines of text. Operating-system failures raise EZKFileError.
+// strings, or lines of text. Operating-system failures raise EZKFileError;
+// anything at the path that is not a regular file counts as a missing file
+// for reading and as an unwritable one for writing.
 
+#include "regular_file.h"
 #include "zok_object.h"
 
 #include <cstdint>
 #include <cstdio>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -25,6 +27,9 @@ public:
   static constexpr int32_t ModeText = 1;
   static constexpr int32_t AccessRead = 0;
   static constexpr int32_t AccessWrite = 1;
+  // Writes a new file in place of whatever is at the path, a folder
+  // excepted: for temporary files that are renamed over the real one.
+  static constexpr int32_t AccessReplace = 2;
 
   explicit ZOKFile(ZOKObject* owner);
   ZOKFile(ZOKObject* owner, const std::string& path, int32_t mode, int32_t access);
@@ -44,6 +49,8 @@ public:
   void Close();
   bool Eof();
   bool IsOpen() const { return Settings.Mode != ModeClosed; }
+  // Bytes the open file holds; 0 when closed.
+  uint64_t Size() const { return FHandle ? RegularFile::Size(FHandle.get()) : 0; }
 
   std::string ReadString();
   int32_t ReadInt();
@@ -58,22 +65,22 @@ public:
 
   std::string ReadLine();
   void WriteLine(const std::string& s);
-  // Every line from here to the end of the file.
-  void ReadLines(std::vector<std::string>& lines);
+  // Every line from here to the end of the file, when the file holds at most
+  // maxBytes bytes; false, with no lines, when it holds more.
+  bool ReadLines(std::vector<std::string>& lines, uint64_t maxBytes);
 
-  void LoadScript(const std::string& path, ZKScript& script);
+  // Reads a whole text file of at most maxBytes bytes into a script text;
+  // false, with an empty script, when the file is larger.
+  bool LoadScript(const std::string& path, ZKScript& script, uint64_t maxBytes);
 
   TSettings Settings;
 
 private:
-  struct TFileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-  };
   void OpenHandle(const std::string& path, int32_t mode, bool append, int32_t access);
   std::FILE* Handle() const;
   void Fail(const std::string& what) const;
 
-  std::unique_ptr<std::FILE, TFileCloser> FHandle;
+  RegularFile::TStream FHandle;
 };
 
 // Maps a name as the system writes it ("textures\objects\ball") to the host's form.

@@ -1,10 +1,10 @@
 #include "ini_file.h"
 
+#include "file_limits.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <unistd.h>
 
 namespace IniText {
@@ -48,16 +48,16 @@ std::optional<std::string> SectionName(const std::string& line) {
 
 using namespace IniText;
 
-bool IniFile::LoadFromFile(const std::string& hostPath) {
-  std::ifstream in(hostPath, std::ios::binary);
-  if (!in) {
-    LoadFromText("");
-    return false;
+RegularFile::TReadResult IniFile::LoadFromFile(const std::string& hostPath, std::string& error) {
+  std::string text;
+  const RegularFile::TReadResult result = RegularFile::ReadAll(hostPath, FileLimits::Settings, text, error);
+  if (result == RegularFile::TReadResult::TooLarge) {
+    error = RegularFile::TooLarge(hostPath, FileLimits::Settings);
+  } else if (result != RegularFile::TReadResult::Read) {
+    error = "Cannot read \"" + hostPath + "\": " + error;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  LoadFromText(text.str());
-  return true;
+  LoadFromText(text);
+  return result;
 }
 
 void IniFile::LoadFromText(const std::string& text) {
@@ -166,15 +166,16 @@ std::string IniFile::ToText() const {
 bool IniFile::SaveAtomically(const std::string& hostPath, std::string& error) const {
   const std::string temporary = hostPath + ".tmp";
   const std::string text = ToText();
-  std::FILE* f = std::fopen(temporary.c_str(), "wb");
-  if (f == nullptr) {
-    error = "Cannot create \"" + temporary + "\": " + std::strerror(errno);
+  std::string cause;
+  RegularFile::TStream f = RegularFile::Open(temporary, RegularFile::TAccess::Replace, cause);
+  if (!f) {
+    error = "Cannot create \"" + temporary + "\": " + cause;
     return false;
   }
-  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  const bool flushed = std::fflush(f) == 0 && fsync(fileno(f)) == 0;
+  const bool written = std::fwrite(text.data(), 1, text.size(), f.get()) == text.size();
+  const bool flushed = std::fflush(f.get()) == 0 && fsync(fileno(f.get())) == 0;
   const int savedErrno = errno;
-  const bool closed = std::fclose(f) == 0;
+  const bool closed = std::fclose(f.release()) == 0;
   if (!written || !flushed || !closed) {
     error = "Cannot write \"" + temporary + "\": " + std::strerror(savedErrno ? savedErrno : EIO);
     std::remove(temporary.c_str());

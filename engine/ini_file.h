@@ -4,6 +4,8 @@
 // first match wins, values are trimmed, and lines the writer does not touch
 // (comments, unknown keys and sections) stay as they are.
 
+#include "regular_file.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,8 +14,10 @@ class IniFile {
 public:
   IniFile() = default;
 
-  // False when the file cannot be read; the object is then empty.
-  bool LoadFromFile(const std::string& hostPath);
+  // Reads a settings file of at most FileLimits::Settings bytes. Unless it
+  // is read, the object is empty and error names the cause (for a file that
+  // is not there, or is no regular file, and one that is too large).
+  RegularFile::TReadResult LoadFromFile(const std::string& hostPath, std::string& error);
   void LoadFromText(const std::string& text);
 
   std::optional<std::string> Read(const std::string& section, const std::string& key) const;

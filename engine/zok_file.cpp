@@ -104,6 +104,25 @@ ZOKFile* ZOKFileSystem::Open(const std::string& path, int32_t mode, bool append,
   return file;
 }
 
+bool ZOKFileSystem::ReadTextLines(const std::string& path, uint64_t maxBytes, const std::string& kind,
+                                  std::vector<std::string>& lines) {
+  lines.clear();
+  ZOKFile* file = OpenRead(path, ZOKFile::ModeText);
+  bool read = false;
+  try {
+    read = file->IsOpen() && file->ReadLines(lines, maxBytes);
+  } catch (...) {
+    delete file;
+    throw;
+  }
+  const bool opened = file->IsOpen();
+  delete file;
+  if (opened && !read) {
+    Engine->Error(kind, RegularFile::TooLarge(path, maxBytes));
+  }
+  return read;
+}
+
 bool ZOKFileSystem::IsSection(const std::string& line, const std::string& name) {
   return line == "[" + name + "]";
 }

@@ -8,7 +8,9 @@
 #include "program_folders.h"
 #include "zok_object.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 class ZOKFileSystem : public ZOKObject {
 public:
@@ -51,6 +53,11 @@ public:
   ZOKFile* OpenRead(const std::string& path, int32_t mode);
   ZOKFile* OpenWrite(const std::string& path, int32_t mode);
   ZOKFile* Open(const std::string& path, int32_t mode, bool append, int32_t access);
+  // Reads a whole text file of at most maxBytes bytes as lines. A missing
+  // file is reported as by Exists, a larger one as an error of the loader's
+  // kind naming the file; both give false and no lines.
+  bool ReadTextLines(const std::string& path, uint64_t maxBytes, const std::string& kind,
+                     std::vector<std::string>& lines);
 
   static bool IsSection(const std::string& line, const std::string& name);
   static bool IsEmpty(const std::string& line) { return line.empty(); }

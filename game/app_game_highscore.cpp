@@ -129,7 +129,9 @@ bool ZAGHighScore::Save() {
   }
   try {
     {
-      TFilePtr file(Engine->FileSystem->OpenWrite(temporary, ZOKFile::ModeBinary));
+      // Always a new file: a leftover at the temporary name (a FIFO among
+      // them) is removed rather than written through.
+      TFilePtr file(Engine->FileSystem->Open(temporary, ZOKFile::ModeBinary, false, ZOKFile::AccessReplace));
       for (const TEntry& entry : Entries) {
         file->WriteString(entry.Name);
         file->WriteInt(entry.Score);

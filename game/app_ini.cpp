@@ -111,12 +111,19 @@ void ZAIni::Load(const std::string& name) {
     ApplyDefaults();
     return;
   }
-  if (!file.LoadFromFile(HostPath(path))) {
-    Engine->Console->Log("Settings: " + path + " cannot be read, using the defaults");
-    ApplyDefaults();
-    return;
+  std::string error;
+  switch (file.LoadFromFile(HostPath(path), error)) {
+    case RegularFile::TReadResult::Read:
+      ReadAll(file);
+      return;
+    case RegularFile::TReadResult::TooLarge:
+      Engine->Error("ZK_FILE", error);
+      break;
+    default:
+      Engine->Console->Log("Settings: " + path + " cannot be read, using the defaults");
+      break;
   }
-  ReadAll(file);
+  ApplyDefaults();
 }
 
 void ZAIni::ApplyDefaults() { ReadAll(IniFile()); }
@@ -194,10 +201,15 @@ void ZAIni::FitWindowToDesktop(int32_t desktopWidth, int32_t desktopHeight) {
 void ZAIni::SaveKeys(const std::function<void(IniFile&)>& write, const std::string& what) {
   const std::string path = HostPath(Engine->FileSystem->Path.Settings + FName + ".ini");
   IniFile file;
-  // A missing file is made; its other keys keep their defaults.
-  file.LoadFromFile(path);
-  write(file);
+  // A missing file is made; its other keys keep their defaults. A file that
+  // is there but cannot be read, or is too large, is left as it is.
   std::string error;
+  const RegularFile::TReadResult read = file.LoadFromFile(path, error);
+  if (read == RegularFile::TReadResult::Failed || read == RegularFile::TReadResult::TooLarge) {
+    Engine->Console->Log(what + " not saved: " + error);
+    return;
+  }
+  write(file);
   if (!file.SaveAtomically(path, error)) {
     // A read-only program folder costs only the remembered state.
     Engine->Console->Log(what + " not saved: " + error);

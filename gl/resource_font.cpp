@@ -1,5 +1,6 @@
 #include "resource_font.h"
 
+#include "file_limits.h"
 #include "gl_main.h"
 #include "gl_textureengine.h"
 #include "resource_texture.h"
@@ -49,20 +50,13 @@ void ZRFont::Load(const std::string& fileName) {
   ZOKFileSystem* files = Engine->FileSystem;
   const std::string path = files->MakePath(fileName, "txt");
   if (!files->Exists(path, true)) return;
-  ReadDescription(path);
+  if (!ReadDescription(path)) return;
   Loaded = true;
 }
 
-void ZRFont::ReadDescription(const std::string& path) {
+bool ZRFont::ReadDescription(const std::string& path) {
   std::vector<std::string> lines;
-  ZOKFile* file = Engine->FileSystem->OpenRead(path, ZOKFile::ModeText);
-  try {
-    file->ReadLines(lines);
-  } catch (...) {
-    delete file;
-    throw;
-  }
-  delete file;
+  if (!Engine->FileSystem->ReadTextLines(path, FileLimits::FontDescription, "ZK_FILE", lines)) return false;
   const size_t count = lines.size();
   int32_t widthRows = 0;
   size_t i = 0;
@@ -93,6 +87,7 @@ void ZRFont::ReadDescription(const std::string& path) {
   if (widthRows == 0) {
     Engine->Error("ZK_FILE", "The font description \"" + path + "\" holds no character widths");
   }
+  return true;
 }
 
 void ZRFont::ReadWidthRow(int32_t row, const std::string& line) {

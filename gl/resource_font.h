@@ -42,6 +42,7 @@ public:
   int32_t Filter = 1;
 
 private:
-  void ReadDescription(const std::string& path);
+  // False when the description cannot be had (too large): the font is then not loaded.
+  bool ReadDescription(const std::string& path);
   void ReadWidthRow(int32_t row, const std::string& line);
 };

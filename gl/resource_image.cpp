@@ -14,19 +14,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <memory>
 
 namespace {
 
 const char* const KindName = "RESOURCE IMAGE";
-
-// Bytes of a picture file; 0 when it cannot be told.
-uint64_t FileBytes(const std::string& path) {
-  std::error_code error;
-  const uintmax_t size = std::filesystem::file_size(HostPath(path), error);
-  return error ? 0 : static_cast<uint64_t>(size);
-}
 
 // Every 8 x 8 block of a JPEG picture costs at least one bit of the file
 // (progressive files included: their first scan codes every block).
@@ -125,10 +116,6 @@ bool DecodeJpeg(std::FILE* file, TJpegResult* result, TJpegError* error) {
   return !error->Truncated;
 }
 
-struct TFileClose {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 }  // namespace
 
 ZRImage::ZRImage(ZOKObject* owner) : ZOKResource(owner, KindName) {
@@ -195,13 +182,14 @@ bool ZRImage::LoadBMP(const std::string& path) {
 }
 
 bool ZRImage::LoadJPEG(const std::string& path) {
-  std::unique_ptr<std::FILE, TFileClose> file(std::fopen(HostPath(path).c_str(), "rb"));
+  std::string cause;
+  const RegularFile::TStream file = RegularFile::Open(HostPath(path), RegularFile::TAccess::Read, cause);
   if (!file) {
-    ReportBadFile(path, "cannot open");
+    ReportBadFile(path, cause);
     return false;
   }
   TJpegResult result;
-  result.FileBytes = FileBytes(path);
+  result.FileBytes = RegularFile::Size(file.get());
   result.Pixels = &Bitmap;
   TJpegError error;
   if (!DecodeJpeg(file.get(), &result, &error)) {
@@ -251,7 +239,7 @@ bool ZRImage::LoadTGA(const std::string& path) {
       ReportBadFile(path, refusal);
       return false;
     }
-    const uint64_t fileSize = FileBytes(path);
+    const uint64_t fileSize = file->Size();
     if (fileSize < 18 || fileSize - 18 < size) {
       ReportBadFile(path, "file ends before the picture does");
       return false;
@@ -293,8 +281,12 @@ bool ZRImage::LoadPNG(const std::string& path) {
     }
     return false;
   };
-  if (png_image_begin_read_from_file(&image, HostPath(path).c_str()) == 0) return fail(true, image.message);
-  const std::string refusal = PictureBudget::Refusal(image.width, image.height, FileBytes(path), PngPixelsPerByte);
+  std::string cause;
+  const RegularFile::TStream file = RegularFile::Open(HostPath(path), RegularFile::TAccess::Read, cause);
+  if (!file) return fail(false, cause);
+  if (png_image_begin_read_from_stdio(&image, file.get()) == 0) return fail(true, image.message);
+  const std::string refusal =
+      PictureBudget::Refusal(image.width, image.height, RegularFile::Size(file.get()), PngPixelsPerByte);
   if (!refusal.empty()) return fail(true, refusal);
   // Keep the file's own channels; palettes expand to colour, 16-bit samples
   // reduce to 8 bits.

@@ -1,5 +1,6 @@
 #include "resource_material.h"
 
+#include "file_limits.h"
 #include "material_parser.h"
 #include "resource_shader.h"
 #include "resource_texture.h"
@@ -52,13 +53,18 @@ void ZRMaterial::Load(const std::string& name) {
   const std::string path = files->MakePath(name, "txt");
   if (!files->Exists(path, true)) return;
   ZOKFile* file = new ZOKFile(this);
+  bool read = false;
   try {
-    file->LoadScript(path, Lines);
+    read = file->LoadScript(path, Lines, FileLimits::MaterialScript);
   } catch (...) {
     delete file;
     throw;
   }
   delete file;
+  if (!read) {
+    Engine->Error("ZK_FILE", RegularFile::TooLarge(path, FileLimits::MaterialScript));
+    return;
+  }
   Parse();
   Loaded = true;
 }

@@ -1,6 +1,7 @@
 #include "resource_shader.h"
 
 #include "gl_main.h"
+#include "file_limits.h"
 #include "gl_shaderengine.h"
 #include "zok_console.h"
 #include "zok_file.h"
@@ -28,15 +29,8 @@ void ZRShader::Load(const std::string& name) {
   ZOKFileSystem* files = Engine->FileSystem;
   const std::string path = files->MakePath(name, "txt");
   if (!files->Exists(path, true)) return;
-  ZOKFile* file = files->OpenRead(path, ZOKFile::ModeText);
   std::vector<std::string> text;
-  try {
-    file->ReadLines(text);
-  } catch (...) {
-    delete file;
-    throw;
-  }
-  delete file;
+  if (!files->ReadTextLines(path, FileLimits::ShaderProgram, "ZR_SHADER", text)) return;
   Upload(path, std::move(text));
 }
 

@@ -1,12 +1,12 @@
 #include "sdl_bitmap.h"
 
 #include "picture_budget.h"
+#include "regular_file.h"
 
 #include <SDL.h>
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 
 namespace {
@@ -16,9 +16,11 @@ struct TSurfaceFree {
 };
 using TSurface = std::unique_ptr<SDL_Surface, TSurfaceFree>;
 
-struct TFileClose {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
+// Run-length coding gives at most 255 pixels for every two bytes. Its escapes
+// that jump to the next row, to a later place or to the end leave the pixels
+// between unwritten; a picture that is mostly such gaps is refused, so that
+// a few bytes cannot claim a picture of any size.
+constexpr uint64_t RunLengthPixelsPerByte = 128;
 
 uint32_t U32At(const uint8_t* p) {
   return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
@@ -30,18 +32,13 @@ uint16_t U16At(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 
 // allocates anything: the OS/2 core header (12 bytes) holds unsigned 16-bit
 // sides, the Windows headers (40 bytes and more) signed 32-bit ones, where a
 // negative height marks rows stored from the top. An uncompressed picture
-// must fit in the file behind its pixel offset.
-bool HeaderAllowed(const std::string& hostPath, std::string& error) {
-  std::unique_ptr<std::FILE, TFileClose> file(std::fopen(hostPath.c_str(), "rb"));
-  if (!file) {
-    error = "cannot open";
-    return false;
-  }
+// must fit in the file behind its pixel offset, a run-length coded one must
+// hold enough runs for its pixels.
+bool HeaderAllowed(std::FILE* file, std::string& error) {
   uint8_t header[54] = {};
-  const size_t read = std::fread(header, 1, sizeof(header), file.get());
-  std::error_code sizeError;
-  const uintmax_t fileBytes = std::filesystem::file_size(hostPath, sizeError);
-  if (read < 26 || sizeError) {
+  const size_t read = std::fread(header, 1, sizeof(header), file);
+  const uint64_t fileBytes = RegularFile::Size(file);
+  if (read < 26) {
     error = "file too short for a BMP header";
     return false;
   }
@@ -84,7 +81,7 @@ bool HeaderAllowed(const std::string& hostPath, std::string& error) {
     error = "unsupported BMP compression " + std::to_string(compression);
     return false;
   }
-  error = PictureBudget::Refusal(width, height, fileBytes, 0);
+  error = PictureBudget::Refusal(width, height, fileBytes, plain ? 0 : RunLengthPixelsPerByte);
   if (!error.empty()) return false;
   if (plain) {
     const uint64_t rowBytes = (static_cast<uint64_t>(width) * depth + 31) / 32 * 4;
@@ -103,8 +100,16 @@ namespace SdlBitmap {
 
 bool ReadBMP(const std::string& hostPath, std::vector<uint8_t>& pixels, int32_t& width, int32_t& height,
              std::string& error) {
-  if (!HeaderAllowed(hostPath, error)) return false;
-  TSurface loaded(SDL_LoadBMP(hostPath.c_str()));
+  const RegularFile::TStream file = RegularFile::Open(hostPath, RegularFile::TAccess::Read, error);
+  if (!file || !HeaderAllowed(file.get(), error)) return false;
+  // SDL reads the file already opened and checked, from its start.
+  std::rewind(file.get());
+  SDL_RWops* stream = SDL_RWFromFP(file.get(), SDL_FALSE);
+  if (stream == nullptr) {
+    error = SDL_GetError();
+    return false;
+  }
+  TSurface loaded(SDL_LoadBMP_RW(stream, 1));
   if (!loaded) {
     error = SDL_GetError();
     return false;

@@ -1,5 +1,8 @@
 #include "dinput.h"
 
+#include "file_limits.h"
+#include "regular_file.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -454,11 +457,18 @@ void TDIJoy::ReadJoystick() {
   }
 }
 
-int32_t LoadPadMappings(const std::string& hostPath) {
+int32_t LoadPadMappings(const std::string& hostPath, std::string& refusal) {
+  refusal.clear();
   if (!GCreated) {
     return 0;
   }
-  SDL_RWops* file = SDL_RWFromFile(hostPath.c_str(), "rb");
+  std::string text;
+  std::string cause;
+  const RegularFile::TReadResult read = RegularFile::ReadAll(hostPath, FileLimits::PadDatabase, text, cause);
+  if (read == RegularFile::TReadResult::TooLarge) {
+    refusal = RegularFile::TooLarge(hostPath, FileLimits::PadDatabase);
+  }
+  SDL_RWops* file = text.empty() ? nullptr : SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
   if (file == nullptr) {
     return 0;
   }

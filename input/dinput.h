@@ -159,8 +159,9 @@ private:
 };
 
 // Adds the mappings of a gamecontrollerdb.txt to those SDL knows; returns how
-// many were added, 0 when the file is missing or unreadable.
-int32_t LoadPadMappings(const std::string& hostPath);
+// many were added, 0 when the file is missing, unreadable or no regular file,
+// and 0 with the report in refusal when it is larger than a pad database may be.
+int32_t LoadPadMappings(const std::string& hostPath, std::string& refusal);
 
 // Puts the joysticks SDL reports into free slots 0 … 3 in the order SDL lists
 // them (a slot that already holds a device keeps it) and returns how many

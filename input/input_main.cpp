@@ -70,9 +70,14 @@ void ZOKInput::Initialize(SDL_Window* window, bool keyboard, bool mouse, bool jo
       Mouse->Initialize();
     }
     if (joysticks) {
+      std::string refusal;
       const int32_t mappings =
-          Engine->FileSystem != nullptr ? LoadPadMappings(Engine->FileSystem->ProgramFolder() + "gamecontrollerdb.txt")
-                                        : 0;
+          Engine->FileSystem != nullptr
+              ? LoadPadMappings(Engine->FileSystem->ProgramFolder() + "gamecontrollerdb.txt", refusal)
+              : 0;
+      if (!refusal.empty()) {
+        Error(refusal);
+      }
       if (mappings > 0) {
         console->Log("ZOK Input: Game controller mappings read from gamecontrollerdb.txt: " +
                      std::to_string(mappings));

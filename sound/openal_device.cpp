@@ -1,5 +1,7 @@
 #include "openal_device.h"
 
+#include "regular_file.h"
+
 #include <AL/al.h>
 #include <sndfile.h>
 
@@ -126,7 +128,12 @@ uint32_t OpenALDevice::SampleLoad(const std::string& hostPath, uint32_t maxPlayb
                                   std::string& error) {
   error.clear();
   SF_INFO format{};
-  std::unique_ptr<SNDFILE, TSndFileCloser> file(sf_open(hostPath.c_str(), SFM_READ, &format));
+  const int descriptor = RegularFile::OpenDescriptor(hostPath, RegularFile::TAccess::Read, error);
+  if (descriptor < 0) {
+    return 0;
+  }
+  // libsndfile closes the descriptor with the file, also when it refuses it.
+  std::unique_ptr<SNDFILE, TSndFileCloser> file(sf_open_fd(descriptor, SFM_READ, &format, SF_TRUE));
   if (file == nullptr) {
     error = sf_strerror(nullptr);
     return 0;
@@ -137,6 +144,12 @@ uint32_t OpenALDevice::SampleLoad(const std::string& hostPath, uint32_t maxPlayb
   }
   if (format.samplerate < 1 || format.samplerate > MaxSampleRate) {
     error = "unsupported sample rate (" + std::to_string(format.samplerate) + " Hz)";
+    return 0;
+  }
+  // The length the header gives is held to the same bound as the decoded
+  // sound, before any of it is decoded.
+  if (format.frames > 0 && static_cast<uint64_t>(format.frames) > MaxSamples / static_cast<uint64_t>(format.channels)) {
+    error = "the decoded sound is too long";
     return 0;
   }
   // A long sound is streamed while it plays; it is read through once here

@@ -1,6 +1,7 @@
 #include "sound_main.h"
 
 #include "file_file.h"
+#include "file_limits.h"
 #include "resource_sound.h"
 #include "zok_console.h"
 #include "zok_file.h"
@@ -10,8 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
+#include <cstdio>
 
 ZOKSound* SoundMain = nullptr;
 
@@ -22,16 +22,17 @@ int32_t Percent(float value) { return static_cast<int32_t>(std::lround(value * 1
 // how many it holds and how many it should. Such a file was cut off, and the
 // sound plays only as far as it goes.
 bool CutShort(const std::string& path, uintmax_t& held, uintmax_t& counted) {
-  std::ifstream in(HostPath(path), std::ios::binary);
+  std::string error;
+  const RegularFile::TStream in = RegularFile::Open(HostPath(path), RegularFile::TAccess::Read, error);
   uint8_t header[8] = {};
-  if (!in.read(reinterpret_cast<char*>(header), sizeof(header)) || std::memcmp(header, "RIFF", 4) != 0) {
+  if (!in || std::fread(header, 1, sizeof(header), in.get()) != sizeof(header) ||
+      std::memcmp(header, "RIFF", 4) != 0) {
     return false;
   }
-  std::error_code error;
-  held = std::filesystem::file_size(HostPath(path), error);
+  held = RegularFile::Size(in.get());
   counted = 8 + (uintmax_t(header[4]) | (uintmax_t(header[5]) << 8) | (uintmax_t(header[6]) << 16) |
                  (uintmax_t(header[7]) << 24));
-  return !error && held < counted;
+  return held < counted;
 }
 }  // namespace
 
@@ -114,27 +115,20 @@ void ZOKSound::LoadList(const std::string& name) {
   if (!files->Exists(path, true)) {
     return;
   }
-  ZOKFile* file = files->OpenRead(path, ZOKFile::ModeText);
-  const size_t before = Sounds.size();
-  try {
-    while (!file->Eof()) {
-      if (!ZOKFileSystem::IsSection(file->ReadLine(), "LIST_SOUNDS")) {
-        continue;
-      }
-      // The list runs to the first empty line or the end of the file.
-      while (!file->Eof()) {
-        const std::string entry = file->ReadLine();
-        if (ZOKFileSystem::IsEmpty(entry)) {
-          break;
-        }
-        AddSound(entry);
-      }
-    }
-  } catch (...) {
-    delete file;
-    throw;
+  std::vector<std::string> lines;
+  if (!files->ReadTextLines(path, FileLimits::SoundList, "ZOK_Sound", lines)) {
+    return;
   }
-  delete file;
+  const size_t before = Sounds.size();
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (!ZOKFileSystem::IsSection(lines[i], "LIST_SOUNDS")) {
+      continue;
+    }
+    // The list runs to the first empty line or the end of the file.
+    while (++i < lines.size() && !ZOKFileSystem::IsEmpty(lines[i])) {
+      AddSound(lines[i]);
+    }
+  }
   if (Sounds.size() == before) {
     ReportError("The sound list \"" + path + "\" names no sounds");
   }

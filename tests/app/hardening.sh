@@ -95,7 +95,8 @@ report() {
   else
     echo "FAIL $name: $why"
     echo "--- stderr"; head -c 3000 "$base/stderr"
-    echo "--- log.txt"; grep -v '^Deleting ' "$base/tolvo/log.txt" 2>/dev/null | tail -n 40
+    # Only a regular log is read: a FIFO in its place would hold the script.
+    echo "--- log.txt"; [ -f "$base/tolvo/log.txt" ] && grep -v '^Deleting ' "$base/tolvo/log.txt" | tail -n 40
     failures=$((failures + 1))
   fi
 }
@@ -182,6 +183,35 @@ check "   KeyUp=99999" "$(run_game 120 '' -frames 20)" 0 \
 # A folder where log.txt belongs: the log is turned off with one line and the game runs on.
 new_folder; settings Fullscreen=0; mkdir "$base/tolvo/log.txt"
 check "   log.txt is a folder" "$(run_game 120 '' -frames 20)" 0 "" "Tolvo: the log file cannot be written"
+
+# --- Files that are no regular file, or too large -------------------------
+# A FIFO where one of the game's files belongs never holds the game (opening
+# one waits for its other end); a huge text file is refused by its bound.
+# name | set-up in the program folder | log line | stderr line
+corpus="$(cd "$(dirname "$0")/../fuzz/corpus" && pwd)"
+special_case() {
+  local name="$1" setup="$2" logline="$3" errline="$4"
+  new_folder; settings Fullscreen=0 Width=320 Height=240
+  (cd "$base/tolvo" && eval "$setup")
+  check "$name" "$(run_game 120 '' -frames 20)" 0 "$logline" "$errline"
+}
+special_case "   highscore.data.tmp is a FIFO" "mkfifo data/highscore.data.tmp" "ZOK Main: Shut down..." ""
+report "   (the FIFO made way for the save)" "$([ -e "$base/tolvo/data/highscore.data.tmp" ] || echo 1)" \
+  "data/highscore.data.tmp is still there"
+special_case "   no table, highscore.data.tmp is a FIFO" "rm -f data/highscore.data; mkfifo data/highscore.data.tmp" \
+  "ZOK Main: Shut down..." ""
+special_case "   log.txt is a FIFO" "mkfifo log.txt" "" "Tolvo: the log file cannot be written"
+special_case "   log.txt links to /dev/full" "ln -s /dev/full log.txt" "" "Tolvo: the log file cannot be written"
+special_case "   gamecontrollerdb.txt is a FIFO" "mkfifo gamecontrollerdb.txt" "ZOK Input: Joystick Devices found:" ""
+special_case "   tolvo.ini is a FIFO" "rm -f tolvo.ini; mkfifo tolvo.ini" "tolvo.ini\" not found!" ""
+special_case "   tolvo.ini of 1 GB" "truncate -s 1G tolvo.ini" "tolvo.ini\" is larger than 65536 bytes!" ""
+special_case "   shader program of 2 GB" "truncate -s 2G shaders/pixel.txt" "pixel.txt\" is larger than 65536 bytes!" ""
+special_case "   font description of 2 GB" "truncate -s 2G textures/fonts/emulator.txt" \
+  "emulator.txt\" is larger than 16384 bytes!" ""
+special_case "   sound list of 1 GB" "truncate -s 1G sounds/sounds.txt" "sounds.txt\" is larger than 16384 bytes!" ""
+special_case "   a 1,130-byte RLE8 BMP claiming 16133 x 769" \
+  "rm textures/objects/ball.png; cp '$corpus/picture_bmp/rle8_16133x769.bmp' textures/objects/ball.bmp" \
+  "too short for a picture of 16133 x 769" ""
 
 # --- Folder cases (root only: private mounts) ------------------------------
 if [ "$(id -u)" = 0 ] && unshare -m true 2>/dev/null; then

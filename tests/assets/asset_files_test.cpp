@@ -4,6 +4,7 @@
 
 #include "app_ini.h"
 #include "asset_reading.h"
+#include "file_limits.h"
 #include "ini_file.h"
 #include "test_engine.h"
 #include "zok_main.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -250,9 +252,25 @@ TEST(AssetFiles, MusicIsAMinuteLongAndLoopsWithoutAJump) {
   EXPECT_GT(std::fabs(s[n / 2]) + std::fabs(s[n / 3]) + std::fabs(s[n / 4]), 0.0f) << "silent music";
 }
 
+// Every shipped text file stays well inside the bound its loader reads it
+// with: a file that outgrew it would be refused by the game itself.
+TEST(AssetFiles, ShippedTextFilesFitTheirReadBoundsWithRoomToGrow) {
+  std::vector<std::pair<std::string, uint64_t>> files = {
+      {"tolvo.ini", FileLimits::Settings},
+      {"textures/fonts/emulator.txt", FileLimits::FontDescription},
+      {"sounds/sounds.txt", FileLimits::SoundList}};
+  for (const auto& entry : std::filesystem::directory_iterator(ProgramDir + "shaders")) {
+    files.emplace_back("shaders/" + entry.path().filename().string(), FileLimits::ShaderProgram);
+  }
+  for (const auto& [name, bound] : files) {
+    EXPECT_LT(std::filesystem::file_size(ProgramDir + name) * 8, bound) << name;
+  }
+}
+
 TEST(AssetFiles, ShippedSettingsStartWindowedWithTheHelpPageKeys) {
   IniFile file;
-  ASSERT_TRUE(file.LoadFromFile(ProgramDir + "tolvo.ini"));
+  std::string error;
+  ASSERT_EQ(file.LoadFromFile(ProgramDir + "tolvo.ini", error), RegularFile::TReadResult::Read) << error;
   const std::pair<const char*, std::vector<const char*>> sections[] = {
       {"DISPLAY", {"Width", "Height", "Hz", "Fullscreen", "VSync", "Gamma", "MotionBlur", "MotionBlurFrames"}},
       {"SOUND", {"Volume", "BackgroundMusic"}},

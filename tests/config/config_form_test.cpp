@@ -4,6 +4,7 @@
 #include "config_form.h"
 #include "config_keys.h"
 #include "settings_ranges.h"
+#include "special_files.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,7 +20,9 @@
 #include <QTest>
 
 #include <SDL.h>
+#include <fcntl.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -539,6 +542,57 @@ private slots:
     const std::string text = ReadBytes(FPath);
     QCOMPARE(WrittenValue(text, "SOUND", "Volume"), std::string("0.75"));
     QCOMPARE(WrittenValue(text, "TOLVO", "ColorB"), std::string("0.60"));
+  }
+
+  // A tolvo.ini that is no regular file shows the defaults, as a missing one
+  // does, and one beyond its bound is told of on stderr as well; Save and
+  // Quit then puts a settings file in its place. Something at the temporary
+  // name (a FIFO would hold the save for ever) is replaced too. Nothing waits.
+  void settingsThatAreNoRegularFileOrTooLargeShowTheDefaultsAndAreReplaced_data() {
+    QTest::addColumn<int>("special");  // index into SpecialFiles(); -1: a huge file
+    QTest::addColumn<bool>("temporary");  // made at the temporary name beside a good tolvo.ini
+    for (int i = 0; i < static_cast<int>(SpecialFiles().size()); ++i) {
+      if (std::string(SpecialFiles()[size_t(i)].Name) == "folder") continue;  // a failed save, above
+      QTest::newRow(SpecialFiles()[size_t(i)].Name) << i << false;
+      QTest::newRow((std::string(SpecialFiles()[size_t(i)].Name) + " at the temporary name").c_str()) << i << true;
+    }
+    QTest::newRow("a gigabyte") << -1 << false;
+  }
+
+  void settingsThatAreNoRegularFileOrTooLargeShowTheDefaultsAndAreReplaced() {
+    QFETCH(int, special);
+    QFETCH(bool, temporary);
+    HangGuard guard;
+    if (temporary) {
+      WriteBytes(FPath, "[DISPLAY]\nWidth=1024\n");
+      SpecialFiles()[size_t(special)].Make(FPath + ".tmp");
+    } else if (special >= 0) {
+      SpecialFiles()[size_t(special)].Make(FPath);
+    } else {
+      MakeSparseFile(FPath, uint64_t{1} << 30);
+    }
+    // stderr is caught in a file while the dialog loads.
+    const std::string caught = FPath + ".stderr";
+    std::fflush(stderr);
+    const int saved = dup(2);
+    const int into = open(caught.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(into, 2);
+    const auto form = NewForm();
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    close(into);
+    const std::string said = ReadBytes(caught);
+    std::filesystem::remove(caught);
+
+    QCOMPARE(Shown(*form, "EWidth"), temporary ? QStringLiteral("1024") : QStringLiteral("640"));
+    QCOMPARE(said, special >= 0 ? std::string()
+                                : "Tolvo Config: File \"" + FPath + "\" is larger than 65536 bytes!\n");
+    Edit(*form, "EHeight")->setText(QStringLiteral("600"));
+    QVERIFY(form->Save());
+    QVERIFY(std::filesystem::is_regular_file(std::filesystem::symlink_status(FPath)));
+    QCOMPARE(WrittenValue(ReadBytes(FPath), "DISPLAY", "Height"), std::string("600"));
+    QVERIFY(!std::filesystem::exists(std::filesystem::symlink_status(FPath + ".tmp")));
   }
 
   // A save that cannot write leaves the old file and the dialog as they were.

@@ -1,3 +1,4 @@
+#include "special_files.h"
 #include "test_engine.h"
 #include "zok_console.h"
 #include "zok_main.h"
@@ -73,28 +74,33 @@ TEST(Console, OwnFileObjectsAreNeverLogged) {
   EXPECT_EQ(env.LogLines().size(), 3u);
 }
 
-// A log that cannot be written (here a folder stands where log.txt belongs;
-// the full disk and the read-only folder are run against the game) is given
-// up with one message on stderr; logging goes on for the listeners and never
+// A log that cannot be written (here something that is no regular file
+// stands where log.txt belongs; the full disk and the read-only folder are
+// run against the game) is given up with one message on stderr at once,
+// without waiting on a FIFO; logging goes on for the listeners and never
 // throws, also from destructors at shutdown.
 TEST(Console, UnwritableLogIsTurnedOffWithOneMessage) {
-  Listener listener;
-  std::string stderrText;
-  {
-    TestEngine env(false);
-    std::filesystem::create_directory(env.HostFile("log.txt"));
-    Engine->Console->AddLineCallback(MakeLineCallback<&Listener::AddLine>(&listener));
-    testing::internal::CaptureStderr();
-    EXPECT_NO_THROW(Engine->Console->Open(true));
-    EXPECT_NO_THROW(Engine->Console->Log("after"));
-    stderrText = testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(Engine->Console->FileOff());
-    Engine->Console->ClearLineCallbacks();
+  HangGuard guard;
+  for (const TSpecialFile& special : SpecialFiles()) {
+    SCOPED_TRACE(special.Name);
+    Listener listener;
+    std::string stderrText;
+    {
+      TestEngine env(false);
+      special.Make(env.HostFile("log.txt"));
+      Engine->Console->AddLineCallback(MakeLineCallback<&Listener::AddLine>(&listener));
+      testing::internal::CaptureStderr();
+      EXPECT_NO_THROW(Engine->Console->Open(true));
+      EXPECT_NO_THROW(Engine->Console->Log("after"));
+      stderrText = testing::internal::GetCapturedStderr();
+      EXPECT_TRUE(Engine->Console->FileOff());
+      Engine->Console->ClearLineCallbacks();
+    }
+    EXPECT_EQ(listener.Lines, (std::vector<std::string>{"Console created!", " ", "after"}));
+    const size_t first = stderrText.find("Tolvo: the log file cannot be written");
+    ASSERT_NE(first, std::string::npos) << stderrText;
+    EXPECT_EQ(stderrText.find("Tolvo: ", first + 1), std::string::npos) << stderrText;
   }
-  EXPECT_EQ(listener.Lines, (std::vector<std::string>{"Console created!", " ", "after"}));
-  const size_t first = stderrText.find("Tolvo: the log file cannot be written");
-  ASSERT_NE(first, std::string::npos) << stderrText;
-  EXPECT_EQ(stderrText.find("Tolvo: ", first + 1), std::string::npos) << stderrText;
 }
 
 }  // namespace

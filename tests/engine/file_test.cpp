@@ -1,6 +1,10 @@
+#include "allocation_watch.h"
 #include "file_file.h"
+#include "special_files.h"
 #include "test_engine.h"
 #include "zok_file.h"
+#include "zok_main.h"
+#include "zok_script.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +85,68 @@ TEST(File, MissingFileIsReportedAndLeftClosed) {
   // Appending needs the file; creating one in a missing folder fails loudly.
   EXPECT_THROW(Engine->FileSystem->Open(path, ZOKFile::ModeText, true, ZOKFile::AccessWrite), EZKFileError);
   EXPECT_THROW(Engine->FileSystem->OpenWrite(path, ZOKFile::ModeBinary), EZKFileError);
+}
+
+// What is no regular file reads as a missing file, with the same report,
+// and is never written through: opening it for writing fails at once.
+TEST(File, AnythingButARegularFileReadsAsMissingAndRefusesWrites) {
+  HangGuard guard;
+  int index = 0;
+  for (const TSpecialFile& special : SpecialFiles()) {
+    SCOPED_TRACE(special.Name);
+    TestEngine env;
+    const std::string name = "data\\case" + std::to_string(index++);
+    const std::string path = env.Folder() + name;
+    special.Make(HostPath(path));
+    ZOKFile* f = Engine->FileSystem->OpenRead(path, ZOKFile::ModeBinary);
+    EXPECT_TRUE(f->Eof());
+    delete f;
+    EXPECT_EQ(env.ErrorLines(), (std::vector<std::string>{"  ERROR: ZK_FILE: File \"" + path + "\" not found!"}));
+    EXPECT_THROW(Engine->FileSystem->OpenWrite(path, ZOKFile::ModeBinary), EZKFileError);
+    EXPECT_THROW(Engine->FileSystem->Open(path, ZOKFile::ModeText, true, ZOKFile::AccessWrite), EZKFileError);
+  }
+}
+
+// Text is read whole only up to the bound the loader gives; a larger file,
+// however large, gives no lines and costs no more than the bound.
+TEST(File, TextReadsStopAtTheirBound) {
+  TestEngine env;
+  const std::string path = env.Folder() + "x.txt";
+  struct Case {
+    const char* Name;
+    std::string Text;
+    uint64_t Sparse;  // bytes of holes instead of the text
+    bool Read;
+  } const cases[] = {
+      {"at the bound", std::string(90, 'a') + "\r\n" + std::string(8, 'b'), 0, true},
+      {"a byte over", std::string(101, '\n'), 0, false},
+      {"a gigabyte", "", uint64_t{1} << 30, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (c.Sparse != 0) {
+      MakeSparseFile(HostPath(path), c.Sparse);
+    } else {
+      env.WriteFile("x.txt", c.Text);
+    }
+    std::vector<std::string> lines{"old"};
+    ZKScript script;
+    size_t largest = 0;
+    {
+      AllocationWatch watch;
+      ZOKFile* f = Engine->FileSystem->OpenRead(path, ZOKFile::ModeText);
+      EXPECT_EQ(f->ReadLines(lines, 100), c.Read);
+      delete f;
+      ZOKFile file(nullptr);
+      EXPECT_EQ(file.LoadScript(path, script, 100), c.Read);
+      largest = watch.Largest();
+    }
+    EXPECT_EQ(lines.size(), c.Read ? 2u : 0u);
+    EXPECT_EQ(script.Last, c.Read ? 1 : -1);
+    if (AllocationWatch::Available()) {
+      EXPECT_LT(largest, size_t{64} * 1024);
+    }
+  }
 }
 
 }  // namespace

@@ -61,9 +61,9 @@ TEST(IniFile, AtomicSaveLeavesTheOldFileWhenTheFolderIsReadOnly) {
   env.WriteFile("ro/tolvo.ini", "[A]\nx=1\n");
   chmod((env.Folder() + "ro").c_str(), 0555);
   IniFile ini;
-  ASSERT_TRUE(ini.LoadFromFile(env.Folder() + "ro/tolvo.ini"));
-  ini.Write("A", "x", "2");
   std::string error;
+  ASSERT_EQ(ini.LoadFromFile(env.Folder() + "ro/tolvo.ini", error), RegularFile::TReadResult::Read) << error;
+  ini.Write("A", "x", "2");
   EXPECT_FALSE(ini.SaveAtomically(env.Folder() + "ro/tolvo.ini", error));
   EXPECT_NE(error, "");
   chmod((env.Folder() + "ro").c_str(), 0755);

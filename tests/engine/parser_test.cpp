@@ -86,13 +86,13 @@ TEST(Script, LoadScriptCutsLinesAndKeepsAnEmptyFileAsOneLine) {
   env.WriteFile("scripts/empty.txt", "");
   ZKScript script;
   ZOKFile file(nullptr);
-  file.LoadScript(env.Folder() + "scripts\\long.txt", script);
+  EXPECT_TRUE(file.LoadScript(env.Folder() + "scripts\\long.txt", script, 1024));
   ASSERT_EQ(script.Last, 2);
   for (const auto& stored : script.Lines) EXPECT_EQ(stored, std::string(55, 'x'));
-  file.LoadScript(env.Folder() + "scripts\\empty.txt", script);
+  EXPECT_TRUE(file.LoadScript(env.Folder() + "scripts\\empty.txt", script, 1024));
   EXPECT_EQ(script.Last, 0);
   EXPECT_EQ(script.Lines[0], "");
-  EXPECT_THROW(file.LoadScript(env.Folder() + "scripts\\missing.txt", script), EZKFileError);
+  EXPECT_THROW(file.LoadScript(env.Folder() + "scripts\\missing.txt", script, 1024), EZKFileError);
 }
 
 }  // namespace

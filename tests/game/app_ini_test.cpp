@@ -1,4 +1,6 @@
+#include "allocation_watch.h"
 #include "app_ini.h"
+#include "special_files.h"
 #include "test_engine.h"
 
 #include "settings_ranges.h"
@@ -7,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -85,6 +88,49 @@ TEST(Settings, MissingFileIsReportedAndTheDefaultsApply) {
   EXPECT_EQ(ini.Width, 640);
   EXPECT_TRUE(ini.CanQuit);
   EXPECT_FLOAT_EQ(ini.MaxPaddleSpeed, 400);
+}
+
+// Settings that are no regular file read as a missing file, and saving the
+// window state replaces them; a settings file beyond its bound is reported by
+// name, not read, and left as it is. The game runs on the defaults, and
+// nothing waits on a FIFO.
+TEST(Settings, SettingsThatAreNoRegularFileOrTooLargeGiveTheDefaults) {
+  HangGuard guard;
+  for (const TSpecialFile& special : SpecialFiles()) {
+    SCOPED_TRACE(special.Name);
+    TestEngine env;
+    special.Make(env.HostFile("tolvo.ini"));
+    ZAIni ini(nullptr);
+    ini.LoadDefault();
+    EXPECT_EQ(env.ErrorLines(),
+              (std::vector<std::string>{"  ERROR: ZK_FILE: File \"" + env.Folder() + "tolvo.ini\" not found!"}));
+    EXPECT_EQ(ini.Width, 640);
+    ini.Fullscreen = false;
+    ini.SaveDisplayState();
+    if (std::string(special.Name) != "folder") {
+      EXPECT_NE(env.ReadFile("tolvo.ini").find("Fullscreen=0"), std::string::npos);
+    }
+  }
+
+  TestEngine env;
+  const uint64_t huge = uint64_t{1} << 30;
+  MakeSparseFile(env.HostFile("tolvo.ini"), huge);
+  ZAIni ini(nullptr);
+  size_t largest = 0;
+  {
+    AllocationWatch watch;
+    ini.LoadDefault();
+    largest = watch.Largest();
+  }
+  if (AllocationWatch::Available()) {
+    EXPECT_LT(largest, size_t{1} << 20);
+  }
+  const std::string tooLarge = "File \"" + env.Folder() + "tolvo.ini\" is larger than 65536 bytes!";
+  EXPECT_EQ(env.ErrorLines(), (std::vector<std::string>{"  ERROR: ZK_FILE: " + tooLarge}));
+  EXPECT_EQ(ini.Width, 640);
+  ini.SaveDisplayState();
+  EXPECT_EQ(std::filesystem::file_size(env.HostFile("tolvo.ini")), huge);
+  EXPECT_EQ(env.LogLines().back(), "Display settings not saved: " + tooLarge);
 }
 
 // Lines of the log that tell of a replaced setting.

@@ -1,4 +1,5 @@
 #include "app_game_highscore.h"
+#include "special_files.h"
 #include "test_engine.h"
 
 #include <gtest/gtest.h>
@@ -191,6 +192,30 @@ TEST_F(HighScoreTest, AFailedSaveKeepsTheOldFileAndIsReported) {
   EXPECT_EQ(env.ErrorLines().size(), 2u);  // the insert and the shutdown
   for (const auto& line : env.ErrorLines()) {
     EXPECT_EQ(line.rfind("  ERROR: ZK_FILE: High score table could not be saved", 0), 0u) << line;
+  }
+}
+
+// The temporary file of a save is always made afresh: a FIFO, a socket or a
+// link left at its name is removed, never opened (a FIFO would hold the save,
+// and the game's shutdown, for ever), and the save goes through. A folder
+// there is the failed save above.
+TEST(HighScoreSpecialFiles, ATemporaryNameTakenByAnythingButAFolderNeverHoldsUpASave) {
+  HangGuard guard;
+  for (const TSpecialFile& special : SpecialFiles()) {
+    if (std::string(special.Name) == "folder") continue;
+    SCOPED_TRACE(special.Name);
+    TestEngine env;
+    special.Make(env.HostFile("data/highscore.data.tmp"));
+    {
+      ZAGHighScore table(nullptr);
+      table.Load();
+      table.Insert("Saved", 40);
+    }
+    ZAGHighScore again(nullptr);
+    again.Load();
+    EXPECT_EQ(again.Entry(1).Name, "Saved");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(env.HostFile("data/highscore.data.tmp"))));
+    EXPECT_TRUE(env.ErrorLines().empty());
   }
 }
 

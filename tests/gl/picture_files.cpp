@@ -4,6 +4,7 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -54,6 +55,34 @@ std::string BMP24(int width, int height, const std::vector<uint8_t>& bgrTopDown)
     s += row;
   }
   return s;
+}
+
+std::string BMPRle8(int width, int height, uint8_t grey) {
+  std::string code;
+  for (int y = 0; y < height; ++y) {
+    for (int left = width; left > 0; left -= 255) {
+      code += static_cast<char>(std::min(left, 255));
+      code += '\0';  // palette entry 0
+    }
+    code += std::string("\0\0", 2);
+  }
+  code += std::string("\0\1", 2);
+  const uint32_t offset = 54 + 256 * 4;
+  std::string s = "BM";
+  Put32(s, static_cast<uint32_t>(offset + code.size()));
+  Put32(s, 0);
+  Put32(s, offset);
+  Put32(s, 40);
+  Put32(s, static_cast<uint32_t>(width));
+  Put32(s, static_cast<uint32_t>(height));
+  Put16(s, 1);
+  Put16(s, 8);
+  Put32(s, 1);  // RLE8
+  Put32(s, static_cast<uint32_t>(code.size()));
+  for (int i = 0; i < 4; ++i) Put32(s, 0);
+  const char entry[4] = {static_cast<char>(grey), static_cast<char>(grey), static_cast<char>(grey), 0};
+  for (int i = 0; i < 256; ++i) s.append(entry, 4);
+  return s + code;
 }
 
 std::string TGA(uint8_t imageType, uint8_t depth, uint16_t width, uint16_t height, const std::vector<uint8_t>& data,

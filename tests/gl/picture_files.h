@@ -10,6 +10,9 @@ namespace PictureFiles {
 
 // A 24-bit BMP; pixels are blue-green-red rows from top to bottom.
 std::string BMP24(int width, int height, const std::vector<uint8_t>& bgrTopDown);
+// An 8-bit run-length coded BMP of one grey, coded as an encoder codes it:
+// runs of at most 255 pixels, an end-of-row mark after each row.
+std::string BMPRle8(int width, int height, uint8_t grey);
 // An uncompressed TGA: 18-byte header then the pixel bytes as given.
 std::string TGA(uint8_t imageType, uint8_t depth, uint16_t width, uint16_t height, const std::vector<uint8_t>& data,
                 uint8_t idLength = 0);

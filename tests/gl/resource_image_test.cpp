@@ -1,6 +1,7 @@
 #include "allocation_watch.h"
 #include "picture_files.h"
 #include "resource_image.h"
+#include "special_files.h"
 #include "test_engine.h"
 
 #include <gtest/gtest.h>
@@ -156,6 +157,23 @@ TEST(ImageFormats, BadFilesAreReportedAndLeaveNothingLoaded) {
   }
 }
 
+// A picture's name taken by something that is no regular file is a missing
+// picture, whatever its format; no decoder ever opens it.
+TEST(ImageFormats, PicturesThatAreNoRegularFileAreNotFound) {
+  HangGuard guard;
+  for (const char* extension : {"bmp", "jpg", "tga", "png"}) {
+    for (const TSpecialFile& special : SpecialFiles()) {
+      SCOPED_TRACE(std::string(extension) + ", " + special.Name);
+      TestEngine env;
+      special.Make(env.HostFile(std::string("textures/x.") + extension));
+      auto* image = new ZRImage("textures\\x", env.engine);
+      EXPECT_FALSE(image->Loaded);
+      EXPECT_EQ(env.ErrorLines(), (std::vector<std::string>{"  ERROR: ZK_FILE: File \"textures\\x\" not found!"}));
+      delete image;
+    }
+  }
+}
+
 TEST(ImageLifecycle, MissingFileReloadAndNames) {
   TestEngine env;
   auto* missing = new ZRImage("textures\\none", env.engine);
@@ -195,6 +213,7 @@ TEST(ImageFormats, HostileHeadersAreRefusedBeforeAllocating) {
   const Case cases[] = {
       {"picture_bmp/bmp_core_header_ffff.bmp", "bmp"},  // OS/2 core header, 65535 x 65535 unsigned
       {"picture_bmp/big_header_16384.bmp", "bmp"},
+      {"picture_bmp/rle8_16133x769.bmp", "bmp"},  // 1,130 bytes of run-length code claiming 12.4 M pixels
       {"picture_png/big_header_16384.png", "png"},
       {"picture_jpeg/big_header_16384.jpg", "jpg"},
       {"picture_tga/huge.tga", "tga"},
@@ -231,6 +250,7 @@ TEST(ImageFormats, LargePicturesOfOneColourLoad) {
   } cases[] = {
       {"x.jpg", PictureFiles::JPEG(side, side, 40, 80, 120)},
       {"x.png", PictureFiles::PNG(side, side, 3, Bytes(size_t{side} * side * 3, 77))},
+      {"x.bmp", PictureFiles::BMPRle8(side, side, 77)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.File);

@@ -1,7 +1,10 @@
+#include "allocation_watch.h"
 #include "dinput.h"
+#include "file_limits.h"
 #include "input_joystick.h"
 #include "input_main.h"
 #include "input_support.h"
+#include "special_files.h"
 #include "test_engine.h"
 
 #include <gmock/gmock.h>
@@ -217,6 +220,41 @@ TEST(Joysticks, AGameControllerDbInTheProgramFolderAddsMappings) {
   SDL_free(mapping);
   EXPECT_THAT(env.LogLines(), testing::Contains("ZOK Input: Game controller mappings read from gamecontrollerdb.txt: 1"));
   delete input;
+}
+
+// A pad database that is no regular file is passed over as a missing one,
+// without waiting on a FIFO; one beyond its bound is reported by name and
+// not read. The pads work on SDL's own mappings either way.
+TEST(Joysticks, AGameControllerDbThatIsNoRegularFileOrTooLargeIsPassedOver) {
+  HangGuard guard;
+  for (const TSpecialFile& special : SpecialFiles()) {
+    SCOPED_TRACE(special.Name);
+    TestEngine env;
+    special.Make(env.HostFile("gamecontrollerdb.txt"));
+    auto* input = new ZOKInput(nullptr);
+    input->Initialize(nullptr, false, false, true);
+    EXPECT_TRUE(env.ErrorLines().empty());
+    EXPECT_THAT(env.LogLines(), testing::Contains("ZOK Input: Joystick Devices found: 0"));
+    delete input;
+  }
+  for (const uint64_t size : {FileLimits::PadDatabase + 1, uint64_t{1} << 31}) {
+    SCOPED_TRACE(size);
+    TestEngine env;
+    MakeSparseFile(env.HostFile("gamecontrollerdb.txt"), size);
+    auto* input = new ZOKInput(nullptr);
+    size_t largest = 0;
+    {
+      AllocationWatch watch;
+      input->Initialize(nullptr, false, false, true);
+      largest = watch.Largest();
+    }
+    if (AllocationWatch::Available()) {
+      EXPECT_LT(largest, size_t{1} << 20);
+    }
+    EXPECT_EQ(env.ErrorLines(), (std::vector<std::string>{"  ERROR: ZOK_Input: File \"" + env.Folder() +
+                                                          "gamecontrollerdb.txt\" is larger than 2097152 bytes!"}));
+    delete input;
+  }
 }
 
 TEST(Joysticks, TheStickAndTheDPadOfAPadBothSteer) {

@@ -1,6 +1,9 @@
+#include "allocation_watch.h"
+#include "file_limits.h"
 #include "resource_sound.h"
 #include "sound_main.h"
 #include "sound_support.h"
+#include "special_files.h"
 #include "test_engine.h"
 
 #include <gmock/gmock.h>
@@ -37,6 +40,27 @@ protected:
   TestEngine env;
   ZOKSound* sound = nullptr;
 };
+
+// A valid 16-bit PCM header for 4 samples, with single fields made absurd.
+std::string Wav(uint16_t channels, uint32_t rate, uint16_t bits, uint32_t dataBytes) {
+  std::string bytes;
+  auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) bytes += static_cast<char>((v >> (8 * i)) & 0xFF); };
+  auto u16 = [&](uint16_t v) { for (int i = 0; i < 2; ++i) bytes += static_cast<char>((v >> (8 * i)) & 0xFF); };
+  bytes += "RIFF";
+  u32(36 + 8);
+  bytes += "WAVEfmt ";
+  u32(16);
+  u16(1);
+  u16(channels);
+  u32(rate);
+  u32(rate * channels * bits / 8);
+  u16(static_cast<uint16_t>(channels * bits / 8));
+  u16(bits);
+  bytes += "data";
+  u32(dataBytes);
+  bytes += std::string(8, '\x10');
+  return bytes;
+}
 
 }  // namespace
 
@@ -137,38 +161,18 @@ TEST_F(SoundList, PlayByNameLoadsWavOnDemandButNotOgg) {
 }
 
 TEST_F(SoundList, BrokenSoundFilesAreReportedAndStaySilent) {
-  // A valid 16-bit mono PCM header for 4 samples, with single fields made absurd.
-  auto wav = [](uint16_t channels, uint32_t rate, uint16_t bits, uint32_t dataBytes) {
-    std::string bytes;
-    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) bytes += static_cast<char>((v >> (8 * i)) & 0xFF); };
-    auto u16 = [&](uint16_t v) { for (int i = 0; i < 2; ++i) bytes += static_cast<char>((v >> (8 * i)) & 0xFF); };
-    bytes += "RIFF";
-    u32(36 + 8);
-    bytes += "WAVEfmt ";
-    u32(16);
-    u16(1);
-    u16(channels);
-    u32(rate);
-    u32(rate * channels * bits / 8);
-    u16(static_cast<uint16_t>(channels * bits / 8));
-    u16(bits);
-    bytes += "data";
-    u32(dataBytes);
-    bytes += std::string(8, '\x10');
-    return bytes;
-  };
   const struct {
     const char* Name;
     std::string Bytes;
   } cases[] = {
       {"garbage", "this is not a sound file at all, only text"},
       {"empty", ""},
-      {"nochannels", wav(0, 44100, 16, 8)},
-      {"manychannels", wav(300, 44100, 16, 8)},
-      {"norate", wav(1, 0, 16, 8)},
-      {"hugerate", wav(1, 0x7FFFFFFF, 16, 8)},
-      {"nobits", wav(1, 44100, 0, 8)},
-      {"nodata", wav(1, 44100, 16, 0)},
+      {"nochannels", Wav(0, 44100, 16, 8)},
+      {"manychannels", Wav(300, 44100, 16, 8)},
+      {"norate", Wav(1, 0, 16, 8)},
+      {"hugerate", Wav(1, 0x7FFFFFFF, 16, 8)},
+      {"nobits", Wav(1, 44100, 0, 8)},
+      {"nodata", Wav(1, 44100, 16, 0)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -185,4 +189,55 @@ TEST_F(SoundList, BrokenSoundFilesAreReportedAndStaySilent) {
     EXPECT_THAT(errors.back(), testing::StartsWith("  ERROR: ZOK_Sound: Could not load the sound file \"" +
                                                    env.Folder() + "sounds\\" + c.Name + ".wav\": "));
   }
+}
+
+// A sound list or sound file whose name is taken by something that is no
+// regular file is a missing one; a list beyond its bound is reported by name
+// and not read; a sound whose header counts more samples than a sound may
+// hold is refused before any of it is decoded.
+TEST_F(SoundList, SpecialOversizedAndEndlessFilesAreRefusedAtOnce) {
+  HangGuard guard;
+  const std::string listPath = env.Folder() + "sounds\\sounds.txt";
+  int index = 0;
+  for (const TSpecialFile& special : SpecialFiles()) {
+    SCOPED_TRACE(special.Name);
+    const std::string name = "s" + std::to_string(index++);
+    special.Make(env.HostFile("sounds/" + name + ".txt"));
+    special.Make(env.HostFile("sounds/" + name + ".wav"));
+    env.WriteFile("sounds/sounds.txt", "[LIST_SOUNDS]\r\nsounds\\" + name + "\r\n");
+    const size_t before = SoundErrors(env.ErrorLines()).size();
+    sound->LoadList("sounds\\" + name);
+    sound->LoadList("sounds\\sounds");
+    const auto errors = SoundErrors(env.ErrorLines());
+    EXPECT_THAT(std::vector<std::string>(errors.begin() + static_cast<long>(before), errors.end()),
+                testing::ElementsAre("  ERROR: ZK_FILE: File \"" + env.Folder() + "sounds\\" + name + ".txt\" not found!",
+                                     "  ERROR: ZK_FILE: File \"" + env.Folder() + "sounds\\" + name +
+                                         ".wav\" not found! (nor a .mp3 or .ogg file of that name)"));
+  }
+
+  for (const uint64_t size : {FileLimits::SoundList + 1, uint64_t{1} << 30}) {
+    SCOPED_TRACE(size);
+    sound->DeleteSounds(sound);
+    MakeSparseFile(env.HostFile("sounds/sounds.txt"), size);
+    sound->LoadList("sounds\\sounds");
+    EXPECT_TRUE(sound->Sounds.empty());
+    EXPECT_EQ(SoundErrors(env.ErrorLines()).back(),
+              "  ERROR: ZOK_Sound: File \"" + listPath + "\" is larger than 16384 bytes!");
+  }
+
+  // A gigabyte of silence behind a true header.
+  const uint32_t bytes = uint32_t{1} << 30;
+  env.WriteFile("sounds/endless.wav", Wav(1, 44100, 16, bytes - 44));
+  std::filesystem::resize_file(env.HostFile("sounds/endless.wav"), bytes);
+  size_t largest = 0;
+  {
+    AllocationWatch watch;
+    EXPECT_EQ(sound->PlayByName("sounds\\endless"), 0u);
+    largest = watch.Largest();
+  }
+  if (AllocationWatch::Available()) {
+    EXPECT_LT(largest, size_t{1} << 20);
+  }
+  EXPECT_EQ(SoundErrors(env.ErrorLines()).back(), "  ERROR: ZOK_Sound: Could not load the sound file \"" +
+                                                      env.Folder() + "sounds\\endless.wav\": the decoded sound is too long");
 }
