@@ -19,6 +19,7 @@ PACKAGES=(
   xfonts-base
   # Install tree, .deb and desktop files checks; full-screen mode checks.
   file desktop-file-utils appstream lintian x11-xserver-utils libxrandr-dev
+  debootstrap x11-utils
 )
 
 missing=()
