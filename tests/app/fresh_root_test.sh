@@ -111,10 +111,11 @@ in_root 10 chown player:player /home/player/.Xauthority
 extra_env=()
 # A sanitized build's programs leak what Mesa and the session bus keep at exit.
 [ "$sanitized" = 0 ] || extra_env=(ASAN_OPTIONS=detect_leaks=0)
-as_player() {
-  chroot --userspec=player:player "$root" env -i HOME=/home/player USER=player LOGNAME=player LANG=C.UTF-8 \
-    PATH=/usr/local/bin:/usr/bin:/bin:/usr/games XDG_RUNTIME_DIR="$runtime" "${extra_env[@]}" "$@"
-}
+# A command of the player's, with the environment of a desktop session. (An
+# array, not a function, so that a command started with & is the process
+# whose id $! gives, and ending that one ends the program.)
+as_player=(chroot --userspec=player:player "$root" env -i HOME=/home/player USER=player LOGNAME=player LANG=C.UTF-8
+           PATH=/usr/local/bin:/usr/bin:/bin:/usr/games XDG_RUNTIME_DIR="$runtime" "${extra_env[@]}")
 x11=(DISPLAY="$DISPLAY" XAUTHORITY=/home/player/.Xauthority)
 # The top-level windows on the X display with this title that are mapped. (The
 # windows' names are read by xwininfo, as xdotool's search misses names that
@@ -131,7 +132,7 @@ menu_command() {  # the Exec= line of a menu entry, without field codes
 read -r -a game <<<"$(menu_command org.tolvo.Tolvo.desktop)"
 read -r -a config <<<"$(menu_command org.tolvo.TolvoConfig.desktop)"
 
-answer=$(as_player timeout -k 5 10 "${game[@]}" --version) || fail "tolvo --version: exit code $?"
+answer=$("${as_player[@]}" timeout -k 5 10 "${game[@]}" --version) || fail "tolvo --version: exit code $?"
 [ "$answer" = "Tolvo $(dpkg-deb -f "$deb" Version)" ] || fail "tolvo --version says $answer"
 
 # 3. The game as a player starts it: no test settings. The root has no sound
@@ -139,7 +140,7 @@ answer=$(as_player timeout -k 5 10 "${game[@]}" --version) || fail "tolvo --vers
 # is answered; the test presses Return on every box as the player would click
 # OK. OpenAL's log (warnings only) shows whether its sound-server back-ends load.
 step "the game from its menu entry: ${game[*]} -frames 120"
-as_player "${x11[@]}" ALSOFT_LOGLEVEL=2 timeout -k 10 180 "${game[@]}" -frames 120 >"$work/game.out" 2>&1 &
+"${as_player[@]}" "${x11[@]}" ALSOFT_LOGLEVEL=2 timeout -k 10 180 "${game[@]}" -frames 120 >"$work/game.out" 2>&1 &
 game_pid=$!
 pids+=("$game_pid")
 declare -A answered=()  # box -> when Return was pressed on it (tenths of a second)
@@ -181,7 +182,8 @@ if grep -E 'Failed to load lib(pulse|asound)' "$work/game.out"; then fail "OpenA
 run_config() {  # what, x11|wayland, environment...
   local what="$1" where="$2" pid status=0 tenths=0
   shift 2
-  as_player "$@" timeout -k 10 60 "${config[@]}" >"$work/config.out" 2>&1 &
+  [ -z "$(windows_titled 'Tolvo Configuration Tool')" ] || fail "a window of an earlier Config is still open"
+  "${as_player[@]}" "$@" timeout -k 10 60 "${config[@]}" >"$work/config.out" 2>&1 &
   pid=$!
   pids+=("$pid")
   while kill -0 "$pid" 2>/dev/null && [ "$tenths" -lt 150 ]; do
@@ -208,7 +210,7 @@ run_config "X11" x11 "${x11[@]}"
 step "installing Weston (for the test only) and Config on Wayland"
 in_root 300 apt-get install -y -q --no-install-recommends weston >>"$work/apt.log" 2>&1 ||
   fail "apt-get install weston: $(tail -5 "$work/apt.log")"
-as_player timeout -k 10 300 weston --backend=headless-backend.so --socket=wayland-tolvo --width=1024 --height=768 \
+"${as_player[@]}" timeout -k 10 300 weston --backend=headless-backend.so --socket=wayland-tolvo --width=1024 --height=768 \
   >"$work/weston.log" 2>&1 &
 pids+=("$!")
 for _ in $(seq 100); do [ -S "$root$runtime/wayland-tolvo" ] && break; sleep 0.1; done
