@@ -126,8 +126,8 @@ TEST(EarlyAnswer, HelpHasOneLinePerSwitch) {
   for (const char* name : {"-action", "rx WIDTH", "ry HEIGHT", "-frames N", "-host [PORT]", "-join ADDRESS[:PORT]",
                            "-h, --help", "--version"}) {
     const std::string start = std::string("  ") + name + " ";
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(start, 0) == 0; }), 1)
-        << name;
+    const auto starts = [&](const std::string& line) { return line.rfind(start, 0) == 0; };
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), starts), 1) << name;
   }
   EXPECT_EQ(lines.size(), 9u);
 }

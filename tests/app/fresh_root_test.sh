@@ -86,7 +86,8 @@ mount --bind "$cache/archives" "$root/var/cache/apt/archives"
 in_root() {  # time limit in seconds, command...
   local limit="$1"
   shift
-  timeout -k 10 "$limit" chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive "$@"
+  timeout -k 10 "$limit" chroot "$root" \
+    env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive "$@"
 }
 
 # 2. The package, installed as a player installs it.
@@ -210,7 +211,8 @@ run_config "X11" x11 "${x11[@]}"
 step "installing Weston (for the test only) and Config on Wayland"
 in_root 300 apt-get install -y -q --no-install-recommends weston >>"$work/apt.log" 2>&1 ||
   fail "apt-get install weston: $(tail -5 "$work/apt.log")"
-"${as_player[@]}" timeout -k 10 300 weston --backend=headless-backend.so --socket=wayland-tolvo --width=1024 --height=768 \
+"${as_player[@]}" timeout -k 10 300 \
+  weston --backend=headless-backend.so --socket=wayland-tolvo --width=1024 --height=768 \
   >"$work/weston.log" 2>&1 &
 pids+=("$!")
 for _ in $(seq 100); do [ -S "$root$runtime/wayland-tolvo" ] && break; sleep 0.1; done

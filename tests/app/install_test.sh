@@ -39,7 +39,8 @@ zcat "$prefix/share/man/man6/tolvo.6.gz" | grep -c '^\.SH NAME' >/dev/null || fa
 # "--help" and "--version" answer without a window (the display named here
 # does not exist), and the manual describes every switch the help lists.
 for switch in --help -h --version; do
-  env DISPLAY=:9999 SDL_VIDEODRIVER=x11 "$prefix/bin/tolvo" "$switch" >"$work/answer" 2>&1 || fail "tolvo $switch: exit code $?"
+  env DISPLAY=:9999 SDL_VIDEODRIVER=x11 "$prefix/bin/tolvo" "$switch" >"$work/answer" 2>&1 ||
+    fail "tolvo $switch: exit code $?"
   [ -s "$work/answer" ] || fail "tolvo $switch printed nothing"
 done
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build_dir/CMakeCache.txt")
@@ -48,7 +49,8 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build_dir/CMakeCache.tx
 [ "$(wc -l <"$work/switches")" -ge 8 ] || fail "tolvo --help lists $(cat "$work/switches")"
 while read -r switch; do
   # An entry under OPTIONS starts its line with the switch in bold.
-  zcat "$prefix/share/man/man6/tolvo.6.gz" | entry="\\fB$switch\\fR" awk 'index($0, ENVIRON["entry"]) == 1 { found = 1 } END { exit !found }' ||
+  zcat "$prefix/share/man/man6/tolvo.6.gz" |
+    entry="\\fB$switch\\fR" awk 'index($0, ENVIRON["entry"]) == 1 { found = 1 } END { exit !found }' ||
     fail "tolvo(6) does not describe $switch"
 done <"$work/switches"
 for d in "$prefix"/share/applications/*.desktop; do
