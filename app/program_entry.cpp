@@ -3,6 +3,7 @@
 
 #include "main.h"
 #include "platform_dialog.h"
+#include "program_options.h"
 
 #include <SDL.h>
 
@@ -23,6 +24,11 @@ int main(int argc, char** argv) {
   arguments.push_back(ProgramPath(argv[0]));
   for (int i = 1; i < argc; ++i) {
     arguments.emplace_back(argv[i]);
+  }
+  // "--help" and "--version" answer on the terminal; no window opens.
+  if (const auto answer = ProgramOptions::EarlyAnswer(arguments)) {
+    std::fputs(answer->c_str(), stdout);
+    return 0;
   }
   SDL_SetHint(SDL_HINT_APP_NAME, "Tolvo");
   int exitCode = 0;

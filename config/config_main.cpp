@@ -12,6 +12,13 @@
 #include <exception>
 
 int main(int argc, char** argv) {
+  // In a Wayland session Config opens on Wayland where Qt's Wayland plugin is
+  // installed and the compositor accepts it, and on X11 (XWayland) where not:
+  // Qt tries the platforms of the list in order. A platform the user chose
+  // stays as it is.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+    qputenv("QT_QPA_PLATFORM", "wayland;xcb");
+  }
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tolvo Config"));
   const TProgramFolders folders = ProgramFolders::ForThisProgram();

@@ -32,6 +32,8 @@ TEST_PACKAGES=(
   xfonts-base
   # Install tree, .deb and desktop files checks; full-screen mode checks.
   file desktop-file-utils appstream lintian x11-xserver-utils libxrandr-dev
+  # The package installed and started on a fresh Debian root.
+  debootstrap x11-utils
 )
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 

@@ -1,10 +1,13 @@
 #include "app_ini.h"
 #include "app_main.h"
+#include "program_options.h"
 #include "test_engine.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -85,6 +88,48 @@ TEST(JoinAddress, SplitsAPortOffOnlyWhereThereIsOne) {
     EXPECT_EQ(host, c.Host) << c.Text;
     EXPECT_EQ(port, c.Port) << c.Text;
   }
+}
+
+// "--help", "-h" and "--version" end the program before its window opens,
+// wherever they stand; other spellings are the game's to ignore.
+TEST(EarlyAnswer, HelpAndVersionWhereverTheyStand) {
+  const std::string help = ProgramOptions::HelpText();
+  const std::string version = ProgramOptions::VersionText();
+  const struct {
+    std::vector<std::string> Args;
+    std::optional<std::string> Answer;
+  } cases[] = {
+      {{"/p/tolvo"}, std::nullopt},
+      {{"/p/tolvo", "-action", "-frames", "30"}, std::nullopt},
+      {{"/p/tolvo", "--help"}, help},
+      {{"/p/tolvo", "-h"}, help},
+      {{"/p/tolvo", "--version"}, version},
+      {{"/p/tolvo", "-frames", "30", "--version"}, version},
+      {{"/p/tolvo", "--version", "--help"}, version},
+      {{"/p/tolvo", "-help"}, std::nullopt},
+      {{"/p/tolvo", "--HELP", "-V", "-version"}, std::nullopt},
+      {{"--help"}, std::nullopt},  // the program's own path, however it is named
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ProgramOptions::EarlyAnswer(c.Args), c.Answer) << c.Args.back();
+  }
+  EXPECT_EQ(version, "Tolvo " TOLVO_EXPECTED_VERSION "\n");
+}
+
+// The help names every switch of the command line, each on one line of its own.
+TEST(EarlyAnswer, HelpHasOneLinePerSwitch) {
+  std::istringstream text(ProgramOptions::HelpText());
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(text, line);) lines.push_back(line);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0].rfind("Usage: tolvo ", 0), 0u) << lines[0];
+  for (const char* name : {"-action", "rx WIDTH", "ry HEIGHT", "-frames N", "-host [PORT]", "-join ADDRESS[:PORT]",
+                           "-h, --help", "--version"}) {
+    const std::string start = std::string("  ") + name + " ";
+    const auto starts = [&](const std::string& line) { return line.rfind(start, 0) == 0; };
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), starts), 1) << name;
+  }
+  EXPECT_EQ(lines.size(), 9u);
 }
 
 TEST_F(AppFixture, FailingFrameIsLoggedAndTheLoopGoesOn) {

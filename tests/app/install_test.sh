@@ -35,6 +35,24 @@ for f in bin/tolvo bin/tolvo-config share/tolvo/tolvo.ini share/tolvo/shaders/pi
 done
 [ "$(file -b --mime-type "$prefix/share/icons/hicolor/48x48/apps/org.tolvo.Tolvo.png")" = image/png ] || fail "icon is no PNG"
 zcat "$prefix/share/man/man6/tolvo.6.gz" | grep -c '^\.SH NAME' >/dev/null || fail "tolvo.6 is no manual page"
+
+# "--help" and "--version" answer without a window (the display named here
+# does not exist), and the manual describes every switch the help lists.
+for switch in --help -h --version; do
+  env DISPLAY=:9999 SDL_VIDEODRIVER=x11 "$prefix/bin/tolvo" "$switch" >"$work/answer" 2>&1 ||
+    fail "tolvo $switch: exit code $?"
+  [ -s "$work/answer" ] || fail "tolvo $switch printed nothing"
+done
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build_dir/CMakeCache.txt")
+[ "$(cat "$work/answer")" = "Tolvo $version" ] || fail "tolvo --version says $(cat "$work/answer"), not Tolvo $version"
+"$prefix/bin/tolvo" --help | sed -n 's/^  \([^ ,]*\).*/\1/p' >"$work/switches"
+[ "$(wc -l <"$work/switches")" -ge 8 ] || fail "tolvo --help lists $(cat "$work/switches")"
+while read -r switch; do
+  # An entry under OPTIONS starts its line with the switch in bold.
+  zcat "$prefix/share/man/man6/tolvo.6.gz" |
+    entry="\\fB$switch\\fR" awk 'index($0, ENVIRON["entry"]) == 1 { found = 1 } END { exit !found }' ||
+    fail "tolvo(6) does not describe $switch"
+done <"$work/switches"
 for d in "$prefix"/share/applications/*.desktop; do
   exe=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$d")
   [ -x "$prefix/bin/$exe" ] || fail "$d starts $exe, which is not installed"
@@ -46,7 +64,12 @@ else
   echo "desktop-file-validate not installed: skipped"
 fi
 if command -v appstreamcli >/dev/null; then
-  out=$(appstreamcli validate --no-net "$prefix/share/metainfo/org.tolvo.Tolvo.metainfo.xml" 2>&1) || fail "appstreamcli: $out"
+  # Without --no-net the validator also fetches every address the file names:
+  # it passes only while each of them exists.
+  for net in --no-net ""; do
+    out=$(timeout 120 appstreamcli validate $net "$prefix/share/metainfo/org.tolvo.Tolvo.metainfo.xml" 2>&1) ||
+      fail "appstreamcli validate $net: $out"
+  done
 else
   echo "appstreamcli not installed: skipped"
 fi

@@ -16,7 +16,8 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = tolvo ] || fail "package name $(field Package)"
 [ "$(field Section)" = games ] || fail "section $(field Section)"
 field Description | grep -c 'two-player neon arcade game' >/dev/null || fail "description"
-for lib in libsdl2 libopenal1 libqt6widgets6 libsndfile1 libc6; do
+# The last three are loaded at run time, where dpkg-shlibdeps does not look.
+for lib in libsdl2 libopenal1 libqt6widgets6 libsndfile1 libc6 libgl1 libgl1-mesa-dri qt6-wayland; do
   field Depends | grep -c "$lib" >/dev/null || fail "no dependency on $lib: $(field Depends)"
 done
 
