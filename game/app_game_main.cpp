@@ -206,6 +206,10 @@ void ZAGame::ClearLists() {
   while (EntityCount() > 0) {
     Entities->Remove(Entities->Item(Entities->LastIndex()));
   }
+  ClearParticles();
+}
+
+void ZAGame::ClearParticles() {
   while (ParticleCount() > 0) {
     Particles->Remove(Particles->Item(Particles->LastIndex()));
   }
@@ -261,6 +265,7 @@ void ZAGame::Update() {
     steps = 1;
   }
   for (int32_t i = 0; i < steps; ++i) {
+    if (!FSources[0]->HasStep() || !FSources[1]->HasStep()) break;
     ZAGLinks::HidePresses(i > 0);
     timer->Delta = ZAGStepClock::StepSeconds;
     if (i == steps - 1) {
@@ -288,6 +293,9 @@ void ZAGame::GatherCommands() {
 
 void ZAGame::Step() {
   GatherCommands();
+  if (FMatchListener != nullptr && InMatch()) {
+    FMatchListener->StepPlayed(Commands[0], Commands[1]);
+  }
   ZOKTimer* timer = Engine->Timer;
   timer->SetSpeed(1.0f);
   if (State > StateServe || !Paused) {
@@ -638,6 +646,9 @@ void ZAGame::KeyPress(char key) {
 void ZAGame::NewMatch() { NewMatch(ZMRandom::Random(UINT32_MAX)); }
 
 void ZAGame::NewMatch(uint32_t seed) {
+  if (FMatchListener != nullptr && InMatch()) {
+    FMatchListener->MatchEnded();
+  }
   MatchSeed = seed;
   Random.State = seed;
   MenuPage = PageMain;
@@ -762,6 +773,9 @@ void ZAGame::Goal(int32_t side, bool ownGoal) {
 }
 
 void ZAGame::EndMatch() {
+  if (FMatchListener != nullptr && InMatch()) {
+    FMatchListener->MatchEnded();
+  }
   if (OfferScore(PlayerOne, 1) || OfferScore(PlayerTwo, 2)) {
     return;
   }
