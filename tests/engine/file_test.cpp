@@ -1,8 +1,5 @@
-<<<<<<< HEAD
 #include "allocation_watch.h"
-=======
 #include "file_atomic.h"
->>>>>>> replay-file
 #include "file_file.h"
 #include "special_files.h"
 #include "test_engine.h"
@@ -93,7 +90,6 @@ TEST(File, MissingFileIsReportedAndLeftClosed) {
   EXPECT_THROW(Engine->FileSystem->OpenWrite(path, ZOKFile::ModeBinary), EZKFileError);
 }
 
-<<<<<<< HEAD
 // What is no regular file reads as a missing file, with the same report,
 // and is never written through: opening it for writing fails at once.
 TEST(File, AnythingButARegularFileReadsAsMissingAndRefusesWrites) {
@@ -154,7 +150,8 @@ TEST(File, TextReadsStopAtTheirBound) {
       EXPECT_LT(largest, size_t{64} * 1024);
     }
   }
-=======
+}
+
 // Whatever stands at the temporary file's name is replaced, never written
 // through: a killed save's leftover, a FIFO (which would stall an open for
 // writing), a link to a file elsewhere.
@@ -219,7 +216,6 @@ TEST(AtomicWrite, AFailedWriteKeepsTheOldFileAndNamesWhatFailed) {
   EXPECT_FALSE(std::filesystem::exists(env.HostFile("data/folder.tmp")));
   EXPECT_TRUE(std::filesystem::is_directory(env.HostFile("data/blocked.tmp")));
   EXPECT_TRUE(std::filesystem::is_directory(env.HostFile("data/folder/inside")));
->>>>>>> replay-file
 }
 
 }  // namespace
