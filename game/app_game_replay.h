@@ -20,7 +20,8 @@
 // A run is a LEB128 step count (1 or more), a byte of keys (bit 0 up, 1 down,
 // 2 pause, 3 quit, 4 help, 5 hint, 6 computer, 7: the stick moved) and, when
 // bit 7 is set, the stick's 32-bit float as it was, bit for bit. Each side's
-// stick starts at 0.
+// stick starts at 0. A reader refuses a text, a count or a file beyond the
+// bounds below and a stick outside -1 to 1.
 //
 // A file whose format version is newer than this game's is refused; an older
 // or equal one is read whatever game version wrote it.
