@@ -206,12 +206,15 @@ void ZAGame::ClearLists() {
   while (EntityCount() > 0) {
     Entities->Remove(Entities->Item(Entities->LastIndex()));
   }
-  ClearParticles();
+  while (ParticleCount() > 0) {
+    Particles->Remove(Particles->Item(Particles->LastIndex()));
+  }
 }
 
 void ZAGame::ClearParticles() {
+  // The balls let go of their sparks and flowers; the systems wait for reuse.
   while (ParticleCount() > 0) {
-    Particles->Remove(Particles->Item(Particles->LastIndex()));
+    RemoveParticle(Particle(ParticleCount() - 1));
   }
 }
 
@@ -651,6 +654,7 @@ void ZAGame::NewMatch(uint32_t seed) {
   }
   MatchSeed = seed;
   Random.State = seed;
+  ReturnState = StateNone;
   MenuPage = PageMain;
   ClearLists();
   FreePlayers();
@@ -669,6 +673,9 @@ void ZAGame::NewMatch(uint32_t seed) {
   ConcaveTime = 0.0f;
   Paused = false;
   PowerUpTime = 0.0f;
+  if (FMatchListener != nullptr) {
+    FMatchListener->MatchBegan(seed);
+  }
 }
 
 namespace {
