@@ -151,5 +151,9 @@ std::string ZAGReplayPlayer::StatusLine() const {
   std::string line = "Replay " + ClockText(FCursor.Step()) + " / " + ClockText(FReplay.StepCount()) + "  " +
                      SpeedText(Speed);
   if (Paused) line += "  paused";
-  return line + "  -  P pause, Left/Right 5 s, Home/End, Up/Down speed, Esc leave";
+  return line;
+}
+
+const char* ZAGReplayPlayer::KeysLine() {
+  return "P pause   Left/Right 5 s   Home/End   Up/Down speed   Esc leave";
 }

@@ -47,8 +47,10 @@ public:
   uint32_t Step() const { return FCursor.Step(); }
   uint32_t StepCount() const { return FReplay.StepCount(); }
   const ZAGReplay& Replay() const { return FReplay; }
-  // The line the scene shows under the match: time, speed and keys.
+  // The lines the scene shows with the match: where the recording stands and
+  // at what speed, and the watcher's keys.
   std::string StatusLine() const;
+  static const char* KeysLine();
   // Whether the score the recording plays to is the one it was saved with.
   bool PlaysToItsScore() const { return FPlaysToItsScore; }
   // The watcher left with Escape.
