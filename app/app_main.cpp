@@ -2,8 +2,12 @@
 
 #include "app_game_links.h"
 #include "app_game_main.h"
+#include "app_game_player.h"
+#include "app_game_recorder.h"
+#include "app_game_replayplayer.h"
 #include "app_glscene_main.h"
 #include "app_ini.h"
+#include "file_file.h"
 #include "gl_main.h"
 #include "input_main.h"
 #include "main.h"
@@ -31,6 +35,9 @@ ZOKApp::ZOKApp(TFormMain* form) : ZOKObject(nullptr, "ZOK App Main"), FForm(form
   Game = new ZAGame(this);
   ZAGLinks::LendParts(Ini, Game, &QuitRequested);
   Net = new ZANGame(this, Game);
+  Recorder = std::make_unique<ZAGRecorder>(Game);
+  Game->SetMatchListener(Recorder.get());
+  ReplayPlayer = std::make_unique<ZAGReplayPlayer>(Game);
 }
 
 ZOKApp::~ZOKApp() {
@@ -113,6 +120,11 @@ void ZOKApp::Startup() {
   Input->BindKey("Down", "Player1", Ini->Player1.KeyDown);
   Input->BindKey("Up", "Player2", Ini->Player2.KeyUp);
   Input->BindKey("Down", "Player2", Ini->Player2.KeyDown);
+  // The keys of a recording watched, besides the menu's.
+  Input->BindKey("Left", "Replay", 203);
+  Input->BindKey("Right", "Replay", 205);
+  Input->BindKey("Home", "Replay", 199);
+  Input->BindKey("End", "Replay", 207);
 
   // Sound list.
   Sound->LoadList("sounds\\sounds");
@@ -133,6 +145,8 @@ void ZOKApp::Startup() {
     StartHosting(HostPort);
   } else if (!JoinAddress.empty()) {
     StartJoining(JoinAddress);
+  } else if (!ReplayPath.empty()) {
+    StartReplay(ReplayPath);
   }
 
   if (FForm != nullptr) {
@@ -167,6 +181,15 @@ bool ZOKApp::ParseCommandLine(const std::vector<std::string>& arguments) {
     }
     if (argument == "-join" && hasNext) {
       JoinAddress = arguments[i + 1];
+    }
+    if (argument == "-replay" && hasNext) {
+      ReplayPath = arguments[i + 1];
+    }
+    if (argument == "-seek" && hasNext) {
+      double seconds = 0;
+      if (ZOKConvert::TryStrToDouble(arguments[i + 1], seconds) && seconds > 0 && seconds < 86400) {
+        ReplaySeek = static_cast<float>(seconds);
+      }
     }
     if (argument == "-frames" && hasNext) {
       const int64_t frames = ZOKConvert::StrToInt(arguments[i + 1]);
@@ -220,6 +243,57 @@ void ZOKApp::ServeNetworkRequest() {
   }
 }
 
+bool ZOKApp::StartReplay(const std::string& hostPath) {
+  std::string error;
+  try {
+    ZAGReplay replay = ZAGReplay::Load(hostPath);
+    if (Scene != nullptr) Scene->InitRest();
+    Recorder->Enabled = false;
+    if (ReplayPlayer->Start(std::move(replay), error)) {
+      if (!ReplayPlayer->PlaysToItsScore()) {
+        Engine->Console->Log("Replay: \"" + hostPath + "\" does not play to the score it was saved with");
+      }
+      ReplayPlayer->Seek(static_cast<uint32_t>(ReplaySeek * static_cast<float>(ZAGStepClock::StepsPerSecond)));
+      Engine->Console->Log("Replay: playing \"" + hostPath + "\"");
+      return true;
+    }
+    Recorder->Enabled = true;
+    error = "Replay \"" + hostPath + "\" cannot be played: " + error;
+  } catch (const EZKFileError& e) {
+    error = e.what();
+  }
+  Engine->Error("ZK_FILE", error);
+  Game->SetState(ZAGame::StateMenu);
+  return false;
+}
+
+void ZOKApp::WatchFrame() {
+  ReplayPlayer->Frame();
+  if (Scene != nullptr) {
+    Scene->ReplayLine = ReplayPlayer->StatusLine();
+    Scene->ReplayKeys = ZAGReplayPlayer::KeysLine();
+  }
+  if (ReplayPlayer->Finished() || ReplayPlayer->Left()) EndReplay();
+}
+
+void ZOKApp::EndReplay() {
+  if (ReplayPlayer->Finished()) {
+    const ZAGPlayer* one = Game->GetPlayer(1);
+    const ZAGPlayer* two = Game->GetPlayer(2);
+    Engine->Console->Log("Replay: finished (" + std::to_string(one != nullptr ? one->Score : 0) + ":" +
+                         std::to_string(two != nullptr ? two->Score : 0) + " after " +
+                         std::to_string(ReplayPlayer->Step()) + " steps)");
+  }
+  ReplayPlayer->Stop();
+  Recorder->Enabled = true;
+  if (Scene != nullptr) {
+    Scene->ReplayLine.clear();
+    Scene->ReplayKeys.clear();
+  }
+  Game->SetState(ZAGame::StateMenu);
+  if (FrameLimit > 0) QuitRequested = true;
+}
+
 void ZOKApp::WatchNetworkGame() {
   if (!FJoiningAddress.empty()) {
     if (Net->IsJoiner() && Net->Session->IsConnected()) {
@@ -243,7 +317,9 @@ void ZOKApp::Frame() {
   // it, what changed goes out after it, before the frame is drawn.
   const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
   Net->BeforeRules(now);
-  if (Net->RulesRun()) {
+  if (ReplayPlayer->Active()) {
+    WatchFrame();
+  } else if (Net->RulesRun()) {
     Game->Update();
     ServeNetworkRequest();
   }
@@ -320,6 +396,9 @@ void ZOKApp::Shutdown() {
     console->Separator();
     console->Log("Application Layer: Shut down...");
   }
+  // A match still running when the program ends is recorded as it stands.
+  if (Game != nullptr && Recorder != nullptr && Game->InMatch()) Recorder->MatchEnded();
+  if (ReplayPlayer != nullptr) ReplayPlayer->Stop();
   // The network game goes first: leaving hands player 2 back to the rules.
   delete Net;
   Net = nullptr;
@@ -328,6 +407,9 @@ void ZOKApp::Shutdown() {
   delete Ini;
   Ini = nullptr;
   ZAGLinks::LendParts(nullptr, Game, &QuitRequested);
+  if (Game != nullptr) Game->SetMatchListener(nullptr);
+  ReplayPlayer.reset();
+  Recorder.reset();
   delete Game;
   Game = nullptr;
   ZAGLinks::LendParts(nullptr, nullptr, nullptr);

@@ -5,6 +5,7 @@
 #include "zok_object.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@ class ZOKGL;
 class ZAGame;
 class ZAGLScene;
 class ZANGame;
+class ZAGRecorder;
+class ZAGReplayPlayer;
 
 class ZOKApp : public ZOKObject {
 public:
@@ -62,6 +65,15 @@ public:
   bool StartHosting(int32_t port);
   bool StartJoining(const std::string& address);
 
+  // "-replay" FILE: watch a recording at once; "-seek" SECONDS: from that moment.
+  std::string ReplayPath;
+  float ReplaySeek = 0.0f;
+  // Watches a recording (a host path); false, reported, when it cannot be played.
+  bool StartReplay(const std::string& hostPath);
+  // Records every match played here; plays recordings.
+  std::unique_ptr<ZAGRecorder> Recorder;
+  std::unique_ptr<ZAGReplayPlayer> ReplayPlayer;
+
   // "-frames" N: quit after N frames (automated runs and benchmarks); 0 runs on.
   int64_t FrameLimit = 0;
   int64_t FramesRun = 0;
@@ -73,6 +85,10 @@ private:
   void CountFrame();
   // Starts what the menu asked of network play.
   void ServeNetworkRequest();
+  // One frame of a recording watched; its end (or Escape) goes back to the
+  // menu, or ends the program when it runs for a number of frames.
+  void WatchFrame();
+  void EndReplay();
   // A join that got through keeps its address in the settings file; a host
   // whose player went back to the menu before anyone joined stops waiting.
   void WatchNetworkGame();

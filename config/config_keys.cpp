@@ -89,6 +89,8 @@ constexpr TConfigKey kKeys[] = {
     {"Gameplay", "Demo Mode", "Player Timeout",
      "Amount of idle-time until paddle is taken over by\nCPU player (seconds):", "", "", "EPlayerTimeout", "GAMEPLAY",
      "PlayerTimeOutDuration", Real, "15.00", true},
+    {"Gameplay", "Replays", "Recorded Matches", "Number of recorded matches to keep (0 records none):", "", "",
+     "EKeepReplays", "GAMEPLAY", "KeepReplays", Int, "50", true},
     {"Menu Access", "", "Access to Menus", "Can access / display Menus:", "", "", "CBCanDisplayMenu", "MENU",
      "CanDisplayMenu", Flag, "1", false},
     {"Menu Access", "", "Access to Menus", "Can quit game:", "", "", "CBCanQuit", "MENU", "CanQuit", Flag, "1", false},

@@ -59,6 +59,7 @@ constexpr TSettingRange kRanges[] = {
     {"GAMEPLAY", "PowerUpRandomBomb", 0, 1000, Nearest},
     {"GAMEPLAY", "PaddleInertiaIncreaseMultiplier", 0, 100, Nearest},
     {"GAMEPLAY", "PaddleInertiaDecrease", 0, 100000, Nearest},
+    {"GAMEPLAY", "KeepReplays", 0, 10000, Nearest},
     // A UDP port; 0 would mean "any free port", which no joining player could find.
     {"NETWORK", "Port", 1, 65535, Default},
 };

@@ -30,9 +30,6 @@ void ZAEntity::SaveState(TAGStateWriter& out) const {
   out.Put(BlendMode);
   out.Put(Alpha);
   out.Put(Solid);
-  out.Put(HasStepStart);
-  out.Put(StepStartPosition);
-  out.Put(StepStartAngle);
 }
 
 void ZAEntity::LoadState(TAGStateReader& in) {
@@ -44,9 +41,10 @@ void ZAEntity::LoadState(TAGStateReader& in) {
   in.Get(BlendMode);
   in.Get(Alpha);
   in.Get(Solid);
-  in.Get(HasStepStart);
-  in.Get(StepStartPosition);
-  in.Get(StepStartAngle);
+  // Where the entity stood before the frame's last step is a matter of the
+  // picture and the frame's length, not of the rules: a loaded entity is
+  // drawn where it stands until the next frame's steps.
+  HasStepStart = false;
 }
 
 void ZAEntity::KeepStepStart() {

@@ -31,4 +31,7 @@ public:
   virtual ~ZAGCommandSource() = default;
   // Side 1 (left) or 2 (right).
   virtual void Fill(int32_t side, TAGCommand& command) = 0;
+  // False once the source has no command for another step (a recording at
+  // its end): the rules stop there.
+  virtual bool HasStep() const { return true; }
 };

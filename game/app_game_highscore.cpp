@@ -1,5 +1,6 @@
 #include "app_game_highscore.h"
 
+#include "file_atomic.h"
 #include "file_file.h"
 #include "zok_console.h"
 #include "zok_file.h"
@@ -8,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <system_error>
+#include <vector>
 
 namespace {
 
@@ -16,13 +18,19 @@ struct TFileDeleter {
 };
 using TFilePtr = std::unique_ptr<ZOKFile, TFileDeleter>;
 
-// Bytes of a table as it is written: per entry a 2-byte length, the name and a 4-byte score.
-uintmax_t FileSize(const std::array<ZAGHighScore::TEntry, ZAGHighScore::EntryCount>& entries) {
-  uintmax_t size = 0;
+// The table as the file holds it: per entry a 16-bit little-endian name
+// length, the name's bytes and a 32-bit little-endian score.
+std::vector<uint8_t> TableBytes(const std::array<ZAGHighScore::TEntry, ZAGHighScore::EntryCount>& entries) {
+  std::vector<uint8_t> bytes;
   for (const ZAGHighScore::TEntry& entry : entries) {
-    size += 2 + entry.Name.size() + 4;
+    const auto length = static_cast<uint16_t>(entry.Name.size());
+    bytes.push_back(static_cast<uint8_t>(length & 0xFF));
+    bytes.push_back(static_cast<uint8_t>(length >> 8));
+    bytes.insert(bytes.end(), entry.Name.begin(), entry.Name.begin() + length);
+    const auto score = static_cast<uint32_t>(entry.Score);
+    for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<uint8_t>((score >> shift) & 0xFF));
   }
-  return size;
+  return bytes;
 }
 
 }  // namespace
@@ -121,43 +129,15 @@ void ZAGHighScore::RemoveUnfinishedSave() {
 
 bool ZAGHighScore::Save() {
   const std::string path = Path();
-  const std::string temporary = path + ".tmp";
   std::error_code ignored;
   if (!Loaded && std::filesystem::exists(HostPath(path), ignored)) {
     Engine->Console->Log("High score table: not saved, as \"" + path + "\" was never read");
     return false;
   }
   try {
-    {
-      // Always a new file: a leftover at the temporary name (a FIFO among
-      // them) is removed rather than written through.
-      TFilePtr file(Engine->FileSystem->Open(temporary, ZOKFile::ModeBinary, false, ZOKFile::AccessReplace));
-      for (const TEntry& entry : Entries) {
-        file->WriteString(entry.Name);
-        file->WriteInt(entry.Score);
-      }
-      // The new table is on the disk before any name points at it.
-      file->Sync();
-    }
-    // A short file means the disk refused part of it.
-    std::error_code error;
-    const uintmax_t size = std::filesystem::file_size(HostPath(temporary), error);
-    if (error || size != FileSize(Entries)) {
-      throw EZKFileError("Cannot write to \"" + temporary + "\"");
-    }
-    // The temporary file's entry is durable before it replaces the table, and
-    // the replacement is durable before the save counts as done: after a power
-    // cut the folder holds either the old table or the new one.
-    SyncFolderOf(HostPath(temporary));
-    std::filesystem::rename(HostPath(temporary), HostPath(path), error);
-    if (error) {
-      throw EZKFileError("Cannot replace \"" + path + "\": " + error.message());
-    }
-    SyncFolderOf(HostPath(path));
+    const std::vector<uint8_t> bytes = TableBytes(Entries);
+    WriteFileAtomically(HostPath(path), bytes.data(), bytes.size());
   } catch (const EZKFileError& error) {
-    if (std::filesystem::is_regular_file(HostPath(temporary), ignored)) {
-      std::filesystem::remove(HostPath(temporary), ignored);
-    }
     Engine->Error("ZK_FILE", "High score table could not be saved (" + std::string(error.what()) + ")");
     return false;
   }

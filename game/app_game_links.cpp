@@ -17,6 +17,7 @@ ZAIni* LentIni = nullptr;
 ZAGame* LentGame = nullptr;
 ZAGLScene* LentScene = nullptr;
 bool* LentQuitRequest = nullptr;
+bool EffectsHeld = false;
 
 }  // namespace
 
@@ -79,7 +80,10 @@ bool JoystickButtonDown(int32_t joypad, int32_t button) {
   return HasJoystick(joypad) && InputMain->Joystick(joypad - 1)->ButtonDown(button);
 }
 
+void HoldEffects(bool held) { EffectsHeld = held; }
+
 void PlaySound(std::string_view name) {
+  if (EffectsHeld) return;
   if (Listener != nullptr) Listener->SoundStarted(name);
   if (SoundMain != nullptr) {
     SoundMain->PlayByName(name);
@@ -105,6 +109,7 @@ uint32_t PlayMusic(std::string_view name) {
 
 // Without a scene (headless rules) a goal and a serve are still heard.
 void FlashScore(uint32_t kind) {
+  if (EffectsHeld) return;
   if (Listener != nullptr) Listener->ScoreFlashStarted(kind);
   if (LentScene != nullptr) {
     LentScene->Flash->StartScore(kind);
@@ -114,6 +119,7 @@ void FlashScore(uint32_t kind) {
 }
 
 void FlashNewBall() {
+  if (EffectsHeld) return;
   if (Listener != nullptr) Listener->NewBallFlashStarted();
   if (LentScene != nullptr) {
     LentScene->Flash->StartNewBall();
@@ -123,19 +129,23 @@ void FlashNewBall() {
 }
 
 void FlashFade() {
+  if (EffectsHeld) return;
   if (Listener != nullptr) Listener->FadeStarted();
   if (LentScene != nullptr) LentScene->Flash->StartFade();
 }
 
 void RaiseBlur(float strength) {
+  if (EffectsHeld) return;
   if (LentScene != nullptr) LentScene->Blur->Raise(strength);
 }
 
 void SetSpinTurn(float spin) {
+  if (EffectsHeld) return;
   if (LentScene != nullptr) LentScene->Board->SetSpinTurn(spin);
 }
 
 void MoveBackground() {
+  if (EffectsHeld) return;
   if (LentScene != nullptr) LentScene->Board->MoveMonkeyField();
 }
 

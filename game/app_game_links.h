@@ -82,6 +82,11 @@ bool HasJoystick(int32_t joypad);
 float JoystickAxisY(int32_t joypad);
 bool JoystickButtonDown(int32_t joypad, int32_t button);
 
+// While held, the rules start nothing on the screen or the speakers: no
+// sound, flash, blur, background turn or drift (a recording played through
+// to another moment without being watched).
+void HoldEffects(bool held);
+
 void PlaySound(std::string_view name);
 // Starts a piece of music as the sound list plays any sound (full volume,
 // from its start), but looping on the sound device, so that it joins itself

@@ -211,6 +211,13 @@ void ZAGame::ClearLists() {
   }
 }
 
+void ZAGame::ClearParticles() {
+  // The balls let go of their sparks and flowers; the systems wait for reuse.
+  while (ParticleCount() > 0) {
+    RemoveParticle(Particle(ParticleCount() - 1));
+  }
+}
+
 void ZAGame::FreePlayers() {
   delete PlayerOne;
   PlayerOne = nullptr;
@@ -261,6 +268,7 @@ void ZAGame::Update() {
     steps = 1;
   }
   for (int32_t i = 0; i < steps; ++i) {
+    if (!FSources[0]->HasStep() || !FSources[1]->HasStep()) break;
     ZAGLinks::HidePresses(i > 0);
     timer->Delta = ZAGStepClock::StepSeconds;
     if (i == steps - 1) {
@@ -288,6 +296,9 @@ void ZAGame::GatherCommands() {
 
 void ZAGame::Step() {
   GatherCommands();
+  if (FMatchListener != nullptr && InMatch()) {
+    FMatchListener->StepPlayed(Commands[0], Commands[1]);
+  }
   ZOKTimer* timer = Engine->Timer;
   timer->SetSpeed(1.0f);
   if (State > StateServe || !Paused) {
@@ -638,8 +649,12 @@ void ZAGame::KeyPress(char key) {
 void ZAGame::NewMatch() { NewMatch(ZMRandom::Random(UINT32_MAX)); }
 
 void ZAGame::NewMatch(uint32_t seed) {
+  if (FMatchListener != nullptr && InMatch()) {
+    FMatchListener->MatchEnded();
+  }
   MatchSeed = seed;
   Random.State = seed;
+  ReturnState = StateNone;
   MenuPage = PageMain;
   ClearLists();
   FreePlayers();
@@ -658,6 +673,9 @@ void ZAGame::NewMatch(uint32_t seed) {
   ConcaveTime = 0.0f;
   Paused = false;
   PowerUpTime = 0.0f;
+  if (FMatchListener != nullptr) {
+    FMatchListener->MatchBegan(seed);
+  }
 }
 
 namespace {
@@ -762,6 +780,9 @@ void ZAGame::Goal(int32_t side, bool ownGoal) {
 }
 
 void ZAGame::EndMatch() {
+  if (FMatchListener != nullptr && InMatch()) {
+    FMatchListener->MatchEnded();
+  }
   if (OfferScore(PlayerOne, 1) || OfferScore(PlayerTwo, 2)) {
     return;
   }

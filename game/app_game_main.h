@@ -10,6 +10,7 @@
 
 #include "app_game_command.h"
 #include "app_game_localcommands.h"
+#include "app_game_matchlistener.h"
 #include "app_game_rulesstate.h"
 #include "app_game_stepclock.h"
 #include "math_random.h"
@@ -81,6 +82,12 @@ public:
   void SetCommandSource(int32_t side, ZAGCommandSource* source);
   // Each side's source fills its command for the coming step (Step does so first).
   void GatherCommands();
+  // Who hears the matches (a recorder); nullptr: nobody.
+  void SetMatchListener(ZAGMatchListener* listener) { FMatchListener = listener; }
+  // Whether a match is being played (serve or play), not the menu or a screen.
+  bool InMatch() const { return State == StatePlay || State == StateServe; }
+  // Takes every particle system off the board (a recording moved to another moment).
+  void ClearParticles();
   // What the side (1 or 2) asks of the current step.
   const TAGCommand& Command(int32_t side) const { return Commands[side == 2 ? 1 : 0]; }
   // Characters typed into the window: the name entry's text.
@@ -217,4 +224,5 @@ private:
   ZAGLocalCommands FLocalCommands;
   TAGRulesState FHashState;
   ZAGCommandSource* FSources[2] = {&FLocalCommands, &FLocalCommands};
+  ZAGMatchListener* FMatchListener = nullptr;
 };

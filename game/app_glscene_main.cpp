@@ -153,7 +153,7 @@ void ZAGLScene::Render() {
   }
   PageTexts->Render();
   ReleaseHiddenLayers(game->State);
-  RenderNetwork();
+  RenderStatusLines();
   Flash->Render();
   system->Screen->EndTint(tint, 1.0f);
   Blur->Render();
@@ -235,10 +235,12 @@ void ZAGLScene::ScoreLineText(int32_t align, float x, const TColor3& colour, flo
   GLMain->System2D->DrawText(FontName, align, x, 30, colour, 1.0f, size, text);
 }
 
-void ZAGLScene::RenderNetwork() {
+void ZAGLScene::RenderStatusLines() {
   GL_2DSystem* system = GLMain->System2D;
   if (!NetworkLine.empty()) system->DrawText(FontName, 2, 320, 52, Grey, 1.0f, 1.0f, NetworkLine);
   if (!NetworkNotice.empty()) system->DrawText(FontName, 2, 320, 440, White, 1.0f, 1.1f, NetworkNotice);
+  if (!ReplayLine.empty()) system->DrawText(FontName, 2, 320, 52, Grey, 1.0f, 1.0f, ReplayLine);
+  if (!ReplayKeys.empty()) system->DrawText(FontName, 2, 320, 462, Grey, 1.0f, 0.8f, ReplayKeys);
 }
 
 void ZAGLScene::RenderPause() {

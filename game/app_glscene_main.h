@@ -91,9 +91,12 @@ public:
   // screen (joins, refusals, departures). Empty in a game on one machine.
   std::string NetworkLine;
   std::string NetworkNotice;
+  // While a recording is watched: where it stands, and the watcher's keys.
+  std::string ReplayLine;
+  std::string ReplayKeys;
 
 private:
-  void RenderNetwork();
+  void RenderStatusLines();
   // Names, scores and join prompts at the top of a match: from a cached
   // layer, recorded again when one of them changes.
   void RenderScoreLine();

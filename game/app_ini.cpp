@@ -8,7 +8,11 @@
 #include "zok_main.h"
 
 #include <charconv>
+#include <cmath>
+#include <iterator>
 #include <optional>
+#include <type_traits>
+#include <variant>
 
 namespace {
 
@@ -172,10 +176,158 @@ void ZAIni::ReadAll(const IniFile& f) {
   PowerUpRandomBomb = ReadInteger(f, "GAMEPLAY", "PowerUpRandomBomb", 1);
   PaddleInertiaIncreaseMultiplier = ReadReal(f, "GAMEPLAY", "PaddleInertiaIncreaseMultiplier", 3.5f);
   PaddleInertiaDecrease = ReadReal(f, "GAMEPLAY", "PaddleInertiaDecrease", 300.0f);
+  KeepReplays = ReadInteger(f, "GAMEPLAY", "KeepReplays", 50);
   CanDisplayMenu = ReadFlag(f, "MENU", "CanDisplayMenu", true);
   CanQuit = ReadFlag(f, "MENU", "CanQuit", true);
   NetworkPort = ReadInteger(f, "NETWORK", "Port", 41790);
   LastAddress = ReadText(f, "NETWORK", "LastAddress");
+}
+
+namespace {
+
+// Every setting a recording keeps, by section and key.
+using TRuleField = std::variant<float ZAIni::*, int32_t ZAIni::*, bool ZAIni::*>;
+struct TRuleSetting {
+  const char* Section;
+  const char* Key;
+  TRuleField Field;
+};
+constexpr TRuleSetting RuleFields[] = {
+    {"GAMEPLAY", "MaxPaddleSpeed", &ZAIni::MaxPaddleSpeed},
+    {"GAMEPLAY", "HitZoneAngleDeviation", &ZAIni::HitZoneAngleDeviation},
+    {"GAMEPLAY", "TopSpinIntensity", &ZAIni::TopSpinIntensity},
+    {"GAMEPLAY", "BallStartSpeed", &ZAIni::BallStartSpeed},
+    {"GAMEPLAY", "BallSpeedUpTimer", &ZAIni::BallSpeedUpTimer},
+    {"GAMEPLAY", "BallSpeedUpIncrease", &ZAIni::BallSpeedUpIncrease},
+    {"GAMEPLAY", "BallSteepestAngleReflectFromBoard", &ZAIni::BallSteepestAngleReflectFromBoard},
+    {"GAMEPLAY", "BallSteepestAngleHitPaddle", &ZAIni::BallSteepestAngleHitPaddle},
+    {"GAMEPLAY", "BallMaximumAngularSpeed", &ZAIni::BallMaximumAngularSpeed},
+    {"GAMEPLAY", "BallAngularSpeedDecrease", &ZAIni::BallAngularSpeedDecrease},
+    {"GAMEPLAY", "PlayerTimeOutDuration", &ZAIni::PlayerTimeOutDuration},
+    {"GAMEPLAY", "PowerUpTimer", &ZAIni::PowerUpTimer},
+    {"GAMEPLAY", "MaximumPowerUpsPresent", &ZAIni::MaximumPowerUpsPresent},
+    {"GAMEPLAY", "SpawnPowerUpBombOnCrystals", &ZAIni::SpawnPowerUpBombOnCrystals},
+    {"GAMEPLAY", "PowerUpRandomCrystal", &ZAIni::PowerUpRandomCrystal},
+    {"GAMEPLAY", "PowerUpRandomConcave", &ZAIni::PowerUpRandomConcave},
+    {"GAMEPLAY", "PowerUpRandomPixel", &ZAIni::PowerUpRandomPixel},
+    {"GAMEPLAY", "PowerUpRandomFlowers", &ZAIni::PowerUpRandomFlowers},
+    {"GAMEPLAY", "PowerUpRandomSlowMotion", &ZAIni::PowerUpRandomSlowMotion},
+    {"GAMEPLAY", "PowerUpRandomBomb", &ZAIni::PowerUpRandomBomb},
+    {"GAMEPLAY", "PaddleInertiaIncreaseMultiplier", &ZAIni::PaddleInertiaIncreaseMultiplier},
+    {"GAMEPLAY", "PaddleInertiaDecrease", &ZAIni::PaddleInertiaDecrease},
+    {"MENU", "CanDisplayMenu", &ZAIni::CanDisplayMenu},
+    {"MENU", "CanQuit", &ZAIni::CanQuit},
+};
+// The names each side shows, for the computer and for a human.
+constexpr const char* NameKeys[] = {"PlayerName", "CPUName"};
+constexpr size_t MostNameBytes = 2047;
+
+std::string RuleKey(const char* section, const char* key) { return std::string(section) + "." + key; }
+
+// The shortest text that reads back as the same number.
+template <typename T>
+std::string ExactText(T value) {
+  char text[32];
+  const auto result = std::to_chars(std::begin(text), std::end(text), value);
+  return std::string(text, result.ptr);
+}
+
+template <typename T>
+bool ParseExact(const std::string& text, T& value) {
+  const char* end = text.data() + text.size();
+  const auto result = std::from_chars(text.data(), end, value);
+  return result.ec == std::errc() && result.ptr == end;
+}
+
+bool InRange(const char* section, const char* key, double value) {
+  const TSettingRange* range = SettingRanges::Find(section, key);
+  return std::isfinite(value) && (range == nullptr || (value >= range->Min && value <= range->Max));
+}
+
+}  // namespace
+
+ZAIni::TTextPairs ZAIni::RuleSettings() const {
+  TTextPairs settings;
+  for (const TRuleSetting& setting : RuleFields) {
+    std::string value;
+    std::visit(
+        [&](auto field) {
+          using T = std::remove_cvref_t<decltype(this->*field)>;
+          if constexpr (std::is_same_v<T, bool>) {
+            value = (this->*field) ? "1" : "0";
+          } else {
+            value = ExactText(this->*field);
+          }
+        },
+        setting.Field);
+    settings.emplace_back(RuleKey(setting.Section, setting.Key), value);
+  }
+  for (int32_t side = 0; side < 2; ++side) {
+    const char* section = side == 0 ? "PLAYER1" : "PLAYER2";
+    const TPlayerKeys& player = side == 0 ? Player1 : Player2;
+    settings.emplace_back(RuleKey(section, "PlayerName"), player.PlayerName);
+    settings.emplace_back(RuleKey(section, "CPUName"), player.CPUName);
+  }
+  return settings;
+}
+
+bool ZAIni::ApplyRuleSettings(const TTextPairs& settings, std::string& error) {
+  ZAIni taken(nullptr);
+  taken.CopyRules(*this);
+  for (const auto& [key, value] : settings) {
+    bool known = false;
+    for (const TRuleSetting& setting : RuleFields) {
+      if (key != RuleKey(setting.Section, setting.Key)) continue;
+      known = true;
+      bool ok = false;
+      std::visit(
+          [&](auto field) {
+            using T = std::remove_cvref_t<decltype(taken.*field)>;
+            if constexpr (std::is_same_v<T, bool>) {
+              ok = value == "0" || value == "1";
+              taken.*field = value == "1";
+            } else {
+              T number{};
+              ok = ParseExact(value, number) && InRange(setting.Section, setting.Key, static_cast<double>(number));
+              if (ok) taken.*field = number;
+            }
+          },
+          setting.Field);
+      if (!ok) {
+        error = "the setting " + key + " = \"" + value + "\" is out of range";
+        return false;
+      }
+    }
+    for (int32_t side = 0; side < 2 && !known; ++side) {
+      const char* section = side == 0 ? "PLAYER1" : "PLAYER2";
+      TPlayerKeys& player = side == 0 ? taken.Player1 : taken.Player2;
+      for (const char* name : NameKeys) {
+        if (key != RuleKey(section, name)) continue;
+        known = true;
+        if (value.size() > MostNameBytes) {
+          error = "the setting " + key + " is too long";
+          return false;
+        }
+        (std::string(name) == "PlayerName" ? player.PlayerName : player.CPUName) = value;
+      }
+    }
+    if (!known) {
+      error = "the setting " + key + " is not one this game knows";
+      return false;
+    }
+  }
+  CopyRules(taken);
+  return true;
+}
+
+void ZAIni::CopyRules(const ZAIni& from) {
+  for (const TRuleSetting& setting : RuleFields) {
+    std::visit([&](auto field) { this->*field = from.*field; }, setting.Field);
+  }
+  Player1.PlayerName = from.Player1.PlayerName;
+  Player1.CPUName = from.Player1.CPUName;
+  Player2.PlayerName = from.Player2.PlayerName;
+  Player2.CPUName = from.Player2.CPUName;
 }
 
 int32_t ZAIni::FitSize(const char* key, int64_t value, int32_t fallback, const std::string& origin) {

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 class IniFile;
 
@@ -25,6 +27,17 @@ public:
   void SaveLastAddress();
   // Every key at its default, as a file without that key would give.
   void ApplyDefaults();
+
+  // The settings that change what the rules do ([GAMEPLAY] and [MENU]) and
+  // the players' names, as ("SECTION.Key", value) texts that give each value
+  // back bit for bit: what a recording of a match keeps to play it again.
+  using TTextPairs = std::vector<std::pair<std::string, std::string>>;
+  TTextPairs RuleSettings() const;
+  // Takes such settings; false, with the reason and nothing changed, when
+  // one is unknown, cannot be read or lies outside its range.
+  bool ApplyRuleSettings(const TTextPairs& settings, std::string& error);
+  // The rule settings and names of another set of settings.
+  void CopyRules(const ZAIni& from);
 
   // Every number read gets its key's working range (shared with the settings
   // tool): a value outside it, or one that does not parse, is replaced with
@@ -96,6 +109,8 @@ public:
   float PaddleInertiaIncreaseMultiplier = 0;
   float PaddleInertiaDecrease = 0;
   // MENU
+  // How many recorded matches are kept; 0 records none.
+  int32_t KeepReplays = 0;
   bool CanDisplayMenu = false;
   bool CanQuit = false;
   // NETWORK

@@ -1,4 +1,5 @@
 #include "allocation_watch.h"
+#include "file_atomic.h"
 #include "file_file.h"
 #include "special_files.h"
 #include "test_engine.h"
@@ -7,7 +8,9 @@
 #include "zok_script.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -147,6 +150,72 @@ TEST(File, TextReadsStopAtTheirBound) {
       EXPECT_LT(largest, size_t{64} * 1024);
     }
   }
+}
+
+// Whatever stands at the temporary file's name is replaced, never written
+// through: a killed save's leftover, a FIFO (which would stall an open for
+// writing), a link to a file elsewhere.
+TEST(AtomicWrite, ReplacesTheFileWhateverStandsAtTheTemporaryName) {
+  TestEngine env;
+  env.WriteFile("elsewhere.txt", "not yours");
+  const std::string target = env.HostFile("data/table.data");
+  const std::string temporary = target + ".tmp";
+  struct Case {
+    const char* what;
+    void (*make)(const std::string& temporary, const TestEngine& env);
+  };
+  const Case cases[] = {
+      {"nothing", [](const std::string&, const TestEngine&) {}},
+      {"a leftover", [](const std::string&, const TestEngine& e) { e.WriteFile("data/table.data.tmp", "half"); }},
+      {"a FIFO", [](const std::string& t, const TestEngine&) { ASSERT_EQ(::mkfifo(t.c_str(), 0600), 0); }},
+      {"a link", [](const std::string& t, const TestEngine& e) {
+         std::filesystem::create_symlink(e.HostFile("elsewhere.txt"), t);
+       }},
+  };
+  env.WriteFile("data/table.data", "old");
+  for (const Case& c : cases) {
+    c.make(temporary, env);
+    const std::string bytes = std::string("new ") + c.what;
+    WriteFileAtomically(target, bytes.data(), bytes.size());
+    EXPECT_EQ(env.ReadFile("data/table.data"), bytes) << c.what;
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(temporary))) << c.what;
+  }
+  EXPECT_EQ(env.ReadFile("elsewhere.txt"), "not yours");
+  WriteFileAtomically(target, "", 0);
+  EXPECT_EQ(env.ReadFile("data/table.data"), "");
+}
+
+TEST(AtomicWrite, AFailedWriteKeepsTheOldFileAndNamesWhatFailed) {
+  TestEngine env;
+  env.WriteFile("data/table.data", "old");
+  const std::string target = env.HostFile("data/table.data");
+  struct Case {
+    const char* what;
+    std::string path;
+    std::string named;
+  };
+  // A folder at the temporary name cannot be removed; one at the file's own
+  // name cannot be replaced; a missing folder cannot hold the temporary file.
+  std::filesystem::create_directory(env.HostFile("data/blocked.tmp"));
+  std::filesystem::create_directories(env.HostFile("data/folder/inside"));
+  const Case cases[] = {
+      {"folder at the temporary name", env.HostFile("data/blocked"), "Cannot remove \"" + env.HostFile("data/blocked.tmp")},
+      {"folder at the name", env.HostFile("data/folder"), "Cannot replace \"" + env.HostFile("data/folder") + "\""},
+      {"missing folder", env.HostFile("missing/table.data"), "Cannot open \"" + env.HostFile("missing/table.data.tmp")},
+  };
+  for (const Case& c : cases) {
+    try {
+      WriteFileAtomically(c.path, "new", 3);
+      ADD_FAILURE() << c.what << ": no error";
+    } catch (const EZKFileError& error) {
+      EXPECT_EQ(std::string(error.what()).rfind(c.named, 0), 0u) << c.what << ": " << error.what();
+    }
+  }
+  EXPECT_EQ(env.ReadFile("data/table.data"), "old");
+  // The temporary file a failed save made is gone; the folder that blocked one stays.
+  EXPECT_FALSE(std::filesystem::exists(env.HostFile("data/folder.tmp")));
+  EXPECT_TRUE(std::filesystem::is_directory(env.HostFile("data/blocked.tmp")));
+  EXPECT_TRUE(std::filesystem::is_directory(env.HostFile("data/folder/inside")));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -320,6 +321,54 @@ TEST(Settings, TheLastAddressIsSavedInPlace) {
     EXPECT_EQ(again.CanQuit, before[0] == '\0');
     EXPECT_EQ(again.NetworkPort, std::string(before).find("Port=5000") != std::string::npos ? 5000 : 41790);
     EXPECT_TRUE(env.ErrorLines().empty());
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A recording keeps the rule settings as text; played again they must be the
+// same values bit for bit, and a recording's hostile text changes nothing.
+TEST(Settings, RuleSettingsGoBackBitForBitAndHostileOnesChangeNothing) {
+  TestEngine env;
+  ZAIni recorded(nullptr);
+  recorded.ApplyDefaults();
+  recorded.MaxPaddleSpeed = 0.1f + 0.2f;  // no short decimal
+  recorded.PowerUpRandomBomb = 7;
+  recorded.CanQuit = false;
+  recorded.Player2.PlayerName = "Kasimir";
+  const ZAIni::TTextPairs settings = recorded.RuleSettings();
+
+  ZAIni played(nullptr);
+  played.ApplyDefaults();
+  std::string error;
+  ASSERT_TRUE(played.ApplyRuleSettings(settings, error)) << error;
+  EXPECT_EQ(played.RuleSettings(), settings);
+  EXPECT_EQ(std::bit_cast<uint32_t>(played.MaxPaddleSpeed), std::bit_cast<uint32_t>(recorded.MaxPaddleSpeed));
+  EXPECT_EQ(played.Player2.PlayerName, "Kasimir");
+
+  const ZAIni::TTextPairs defaults = [] {
+    ZAIni ini(nullptr);
+    ini.ApplyDefaults();
+    return ini.RuleSettings();
+  }();
+  const ZAIni::TTextPairs hostile[] = {
+      {{"GAMEPLAY.MaxPaddleSpeed", "1e30"}},
+      {{"GAMEPLAY.MaxPaddleSpeed", "nan"}},
+      {{"GAMEPLAY.BallStartSpeed", "12abc"}},
+      {{"GAMEPLAY.PowerUpRandomBomb", "-1"}},
+      {{"MENU.CanQuit", "yes"}},
+      {{"DISPLAY.Width", "640"}},  // not a rule
+      {{"PLAYER1.PlayerName", std::string(5000, 'x')}},
+      {{"GAMEPLAY.PowerUpTimer", "2"}, {"GAMEPLAY.Unknown", "1"}},  // nothing of it is taken
+  };
+  for (const ZAIni::TTextPairs& pairs : hostile) {
+    ZAIni ini(nullptr);
+    ini.ApplyDefaults();
+    EXPECT_FALSE(ini.ApplyRuleSettings(pairs, error)) << pairs[0].first;
+    EXPECT_THAT(error, testing::HasSubstr(pairs.back().first));
+    EXPECT_EQ(ini.RuleSettings(), defaults) << pairs[0].first;
   }
 }
 
