@@ -124,12 +124,12 @@ TEST(EarlyAnswer, HelpHasOneLinePerSwitch) {
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines[0].rfind("Usage: tolvo ", 0), 0u) << lines[0];
   for (const char* name : {"-action", "rx WIDTH", "ry HEIGHT", "-frames N", "-host [PORT]", "-join ADDRESS[:PORT]",
-                           "-h, --help", "--version"}) {
+                           "-replay FILE", "-seek SECONDS", "-h, --help", "--version"}) {
     const std::string start = std::string("  ") + name + " ";
     const auto starts = [&](const std::string& line) { return line.rfind(start, 0) == 0; };
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(), starts), 1) << name;
   }
-  EXPECT_EQ(lines.size(), 9u);
+  EXPECT_EQ(lines.size(), 11u);
 }
 
 TEST_F(AppFixture, FailingFrameIsLoggedAndTheLoopGoesOn) {
