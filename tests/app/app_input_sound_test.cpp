@@ -62,6 +62,8 @@ protected:
 
 }  // namespace
 
+// The thirteen actions come first, in their order; the keys of a watched
+// recording follow.
 TEST_F(AppInputSound, StartupBindsTheThirteenActionsInOrder) {
   Start("[CONTROLS]\nAccept=28\nCancel=1\n[PLAYER1]\nKeyUp=17\nKeyDown=31\n[PLAYER2]\nKeyUp=2003\nKeyDown=-1\n");
   using TBinding = std::tuple<std::string, std::string, int32_t>;
@@ -73,7 +75,9 @@ TEST_F(AppInputSound, StartupBindsTheThirteenActionsInOrder) {
                                              TBinding{"Down", "Menu", 208}, TBinding{"Accept", "Menu", 28},
                                              TBinding{"Pause", "Menu", 25}, TBinding{"Up", "Player1", 17},
                                              TBinding{"Down", "Player1", 31}, TBinding{"Up", "Player2", 2003},
-                                             TBinding{"Down", "Player2", -1}));
+                                             TBinding{"Down", "Player2", -1}, TBinding{"Left", "Replay", 203},
+                                             TBinding{"Right", "Replay", 205}, TBinding{"Home", "Replay", 199},
+                                             TBinding{"End", "Replay", 207}));
   EXPECT_EQ(SoundMain, App->Sound);
   // The game's data files are not there: the list's absence is the one report of the sound system.
   EXPECT_THAT(env.ErrorLines(), testing::Contains("  ERROR: ZK_FILE: File \"" + env.Folder() +

@@ -71,6 +71,7 @@ const TKeyCase kCases[] = {
     {"ERandomSlowMotion", "8", [](const ZAIni& i) { return TValue(i.PowerUpRandomSlowMotion); }},
     {"ERandomBomb", "9", [](const ZAIni& i) { return TValue(i.PowerUpRandomBomb); }},
     {"EPlayerTimeout", "20", [](const ZAIni& i) { return TValue(i.PlayerTimeOutDuration); }},
+    {"EKeepReplays", "7", [](const ZAIni& i) { return TValue(i.KeepReplays); }},
     {"CBCanDisplayMenu", "0", [](const ZAIni& i) { return TValue(i.CanDisplayMenu); }},
     {"CBCanQuit", "0", [](const ZAIni& i) { return TValue(i.CanQuit); }},
     {"CBMotionBlur", "0", [](const ZAIni& i) { return TValue(i.MotionBlur); }},
