@@ -241,6 +241,11 @@ void ZOKApp::ServeNetworkRequest() {
   } else if (request == ZAGame::TNetworkRequest::Join) {
     StartJoining(Game->EntryAddress);
   }
+  if (!Game->ReplayRequest.empty()) {
+    const std::string path = Game->ReplayRequest;
+    Game->ReplayRequest.clear();
+    StartReplay(path);
+  }
 }
 
 bool ZOKApp::StartReplay(const std::string& hostPath) {
@@ -291,6 +296,7 @@ void ZOKApp::EndReplay() {
     Scene->ReplayKeys.clear();
   }
   Game->SetState(ZAGame::StateMenu);
+  Game->MenuSelection = ZAGame::MenuReplays;
   if (FrameLimit > 0) QuitRequested = true;
 }
 

@@ -8,6 +8,7 @@
 #include "app_game_highscore.h"
 #include "app_game_links.h"
 #include "app_game_player.h"
+#include "app_game_replayfolder.h"
 #include "app_ini.h"
 #include "app_particle_effects.h"
 #include "resource_list.h"
@@ -430,6 +431,8 @@ void ZAGame::MenuStep() {
   ReadMenuKeys(up, down, accept);
   if (MenuPage == PageNetwork) {
     NetworkPageStep(up, down, accept);
+  } else if (MenuPage == PageReplays) {
+    ReplaysPageStep(up, down, accept);
   } else {
     MainPageStep(up, down, accept);
   }
@@ -485,7 +488,7 @@ void ZAGame::MoveSelection(bool up, bool down, int32_t last) {
 
 void ZAGame::MainPageStep(bool up, bool down, bool accept) {
   const ZAIni* ini = ZAGLinks::Ini();
-  MoveSelection(up, down, ini->CanQuit ? MenuQuit : MenuHelp);
+  MoveSelection(up, down, ini->CanQuit ? MenuQuit : MenuReplays);
   if (ZAGLinks::IsPressed("Help", "Menu")) {
     SetState(StateHelp);
   }
@@ -509,6 +512,10 @@ void ZAGame::MainPageStep(bool up, bool down, bool accept) {
         break;
       case MenuHelp:
         SetState(StateHelp);
+        break;
+      case MenuReplays:
+        ListReplays();
+        OpenMenuPage(PageReplays, 0);
         break;
       case MenuQuit:
         ZAGLinks::RequestQuit();
@@ -547,6 +554,34 @@ void ZAGame::NetworkPageStep(bool up, bool down, bool accept) {
     default:
       OpenMenuPage(PageMain, MenuNetworkGame);
       break;
+  }
+}
+
+void ZAGame::ListReplays() {
+  ReplayPaths.clear();
+  ReplayTexts.clear();
+  const std::vector<TAGReplayListing> listed = ZAGReplayFolder(ZAGReplayFolder::DefaultFolder()).List();
+  for (const TAGReplayListing& replay : listed) {
+    if (static_cast<int32_t>(ReplayPaths.size()) == MostReplaysListed) break;
+    const TAGReplayHeader& header = replay.Header;
+    // "2026-12-30 23:40  Anna 3:5 CPU 2": the day and the minute the match began.
+    ReplayPaths.push_back(replay.Path);
+    ReplayTexts.push_back(header.Began.substr(0, 16) + "  " + header.Names[0] + " " + std::to_string(header.Score[0]) +
+                          ":" + std::to_string(header.Score[1]) + " " + header.Names[1]);
+  }
+}
+
+void ZAGame::ReplaysPageStep(bool up, bool down, bool accept) {
+  const auto back = static_cast<int32_t>(ReplayPaths.size());
+  MoveSelection(up, down, back);
+  if (ZAGLinks::IsPressed("Quit", "Menu") || (accept && MenuSelection == back)) {
+    ZAGLinks::PlaySound("sounds\\menuselect");
+    OpenMenuPage(PageMain, MenuReplays);
+    return;
+  }
+  if (accept) {
+    ZAGLinks::PlaySound("sounds\\menuselect");
+    ReplayRequest = ReplayPaths[static_cast<size_t>(MenuSelection)];
   }
 }
 

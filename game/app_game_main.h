@@ -42,13 +42,17 @@ public:
   static constexpr int32_t MenuNetworkGame = 1;
   static constexpr int32_t MenuHighScore = 2;
   static constexpr int32_t MenuHelp = 3;
-  static constexpr int32_t MenuQuit = 4;
+  static constexpr int32_t MenuReplays = 4;
+  static constexpr int32_t MenuQuit = 5;
 
   // The pages of the menu state: the main menu, the network page (host,
   // join, back) and the entry of the address to join.
   static constexpr int32_t PageMain = 0;
   static constexpr int32_t PageNetwork = 1;
   static constexpr int32_t PageAddress = 2;
+  // The newest recorded matches, and "Back".
+  static constexpr int32_t PageReplays = 3;
+  static constexpr int32_t MostReplaysListed = 10;
   // Network-page entries, by MenuSelection.
   static constexpr int32_t NetworkHost = 0;
   static constexpr int32_t NetworkJoin = 1;
@@ -154,6 +158,11 @@ public:
   // The address typed on the join page, host or host:port.
   std::string EntryAddress;
   TNetworkRequest NetworkRequest = TNetworkRequest::None;
+  // The recordings the replay page lists, newest first, as its lines show
+  // them; and the one chosen there, which the application plays and clears.
+  std::vector<std::string> ReplayPaths;
+  std::vector<std::string> ReplayTexts;
+  std::string ReplayRequest;
   float MenuRepeat = 0.0f;
   int32_t ReturnState = StateNone;
   std::string EntryName;
@@ -197,6 +206,9 @@ private:
   void ReadMenuKeys(bool& up, bool& down, bool& accept);
   void MainPageStep(bool up, bool down, bool accept);
   void NetworkPageStep(bool up, bool down, bool accept);
+  void ReplaysPageStep(bool up, bool down, bool accept);
+  // Reads the replay folder's newest recordings for the replay page.
+  void ListReplays();
   // One marker step within entries 0 .. last, with its sound.
   void MoveSelection(bool up, bool down, int32_t last);
   // The join page's text: a character typed, Enter joins, Escape goes back.

@@ -13,6 +13,8 @@
 #include "zok_main.h"
 #include "zok_math.h"
 
+#include <algorithm>
+
 ZAGLSMenu::ZAGLSMenu(ZAGLScene* scene) : ZOKObject(scene, "GL Menu"), FScene(scene) {
   FLogoLayer = new GLLayerCache(this, "GL Menu Logo", GLLayerCache::KindOver);
 }
@@ -33,6 +35,9 @@ void ZAGLSMenu::Render() {
       break;
     case ZAGame::PageAddress:
       DrawAddressEntry();
+      break;
+    case ZAGame::PageReplays:
+      DrawReplayItems();
       break;
     default:
       DrawLogo();
@@ -64,9 +69,9 @@ void ZAGLSMenu::DrawEntries(const char* const* texts, int32_t count) {
 }
 
 void ZAGLSMenu::DrawItems() {
-  static constexpr const char* Entries[] = {"Start Game", "Network Game", "High Score", "Help!", "Quit"};
+  static constexpr const char* Entries[] = {"Start Game", "Network Game", "High Score", "Help!", "Replays", "Quit"};
   // "Quit" shows only while the game may be quit.
-  DrawEntries(Entries, ZAGLinks::Ini()->CanQuit ? 5 : 4);
+  DrawEntries(Entries, ZAGLinks::Ini()->CanQuit ? 6 : 5);
 }
 
 void ZAGLSMenu::DrawNetworkItems() {
@@ -78,6 +83,21 @@ void ZAGLSMenu::DrawNetworkItems() {
   const char* const entries[] = {FHostText.c_str(), "Join a Game", "Back"};
   FScene->GlowText(2, "Network Game", 320, 290, 2.0f);
   DrawEntries(entries, 3);
+}
+
+void ZAGLSMenu::DrawReplayItems() {
+  const ZAGame* game = ZAGLinks::Game();
+  FScene->GlowText(2, "Replays", 320, 60, 2.0f);
+  constexpr float top = 120;
+  constexpr float line = 28;
+  const auto count = static_cast<int32_t>(game->ReplayTexts.size());
+  if (count == 0) FScene->GlowText(2, "No match has been recorded yet", 320, top, 1.2f);
+  for (int32_t i = 0; i < count; ++i) {
+    FScene->GlowText(0, game->ReplayTexts[static_cast<size_t>(i)], 90, top + line * static_cast<float>(i), 1.2f);
+  }
+  const float back = top + line * static_cast<float>(std::max(count, 1));
+  FScene->GlowText(0, "Back", 90, back, 1.2f);
+  FScene->GlowText(0, ">", 70, top + line * static_cast<float>(count == 0 ? 1 : game->MenuSelection), 1.2f);
 }
 
 void ZAGLSMenu::DrawAddressEntry() {

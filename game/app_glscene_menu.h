@@ -24,6 +24,7 @@ public:
   void DrawLogo();
   void DrawItems();
   void DrawNetworkItems();
+  void DrawReplayItems();
   void DrawAddressEntry();
   // The cached logo is drawn again for the new viewport.
   void ViewportChanged();

@@ -75,13 +75,13 @@ expect_dark() { # name x0 y0 x1 y1
   done
 }
 
-# Moves the menu marker to entry n (0 "Start Game" ... 4 "Quit") one short
+# Moves the menu marker to entry n (0 "Start Game" ... 5 "Quit") one short
 # press at a time, looking where it stands after each.
 select_entry() {
   local target=$1 tries=0 at
   while :; do
     at=-1
-    for i in 0 1 2 3 4; do
+    for i in 0 1 2 3 4 5; do
       if [ "$(lit 212 $((312 + 25 * i)) 230 $((328 + 25 * i)))" -gt 10 ]; then at=$i; fi
     done
     [ "$at" -eq "$target" ] && return 0

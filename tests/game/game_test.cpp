@@ -5,6 +5,7 @@
 #include "app_particle_main.h"
 #include "app_game_highscore.h"
 #include "app_game_player.h"
+#include "app_game_replayfolder.h"
 #include "game_fixture.h"
 
 #include <algorithm>
@@ -250,7 +251,7 @@ TEST_F(GameTest, MenuNavigationWithAndWithoutQuit) {
     EXPECT_EQ(game->MenuSelection, 0);
     Run(0.2f);
     for (int i = 0; i < 5; ++i) Tap("Down", i % 2 ? "Player1" : "Menu");
-    EXPECT_EQ(game->MenuSelection, canQuit ? ZAGame::MenuQuit : ZAGame::MenuHelp);
+    EXPECT_EQ(game->MenuSelection, canQuit ? ZAGame::MenuQuit : ZAGame::MenuReplays);
     Tap("Quit");
     EXPECT_EQ(app->QuitRequested, canQuit);
     app->QuitRequested = false;
@@ -406,6 +407,37 @@ TEST_F(GameTest, AJoystickMovesTheMenuOnceEveryThreeTenths) {
   stick->State.Buttons[0] = 0x80;
   Frame(20);
   EXPECT_EQ(game->MenuPage, ZAGame::PageNetwork);
+}
+
+// The replay page lists the newest recordings and asks the application to
+// play the one chosen; Escape and "Back" return to the main menu.
+TEST_F(GameTest, TheReplayPageListsTheNewestRecordingsAndAsksForTheOneChosen) {
+  const ZAGReplayFolder folder(ZAGReplayFolder::DefaultFolder());
+  std::vector<std::string> stored;
+  for (const char* began : {"2026-12-30 20:00:00", "2026-12-30 21:15:30"}) {
+    ZAGReplay replay;
+    replay.Header.Began = began;
+    replay.Header.Names = {"Anna", "CPU 2"};
+    replay.Header.Score = {3, began[12] == '1' ? 1 : 5};
+    replay.Append(TAGCommand{}, TAGCommand{});
+    stored.push_back(folder.Store(replay, 50));
+  }
+  game->Start(false);
+  game->MenuSelection = ZAGame::MenuReplays;
+  Run(0.2f);
+  Tap("Accept");
+  ASSERT_EQ(game->MenuPage, ZAGame::PageReplays);
+  EXPECT_EQ(game->ReplayTexts, (std::vector<std::string>{"2026-12-30 21:15  Anna 3:1 CPU 2", "2026-12-30 20:00  Anna 3:5 CPU 2"}));
+  Run(0.2f);
+  Tap("Down");
+  Tap("Accept");
+  EXPECT_EQ(game->ReplayRequest, stored[0]);  // the older one, second in the list
+  game->ReplayRequest.clear();
+  Tap("Down");
+  Tap("Accept");  // "Back"
+  EXPECT_EQ(game->MenuPage, ZAGame::PageMain);
+  EXPECT_EQ(game->MenuSelection, ZAGame::MenuReplays);
+  EXPECT_TRUE(game->ReplayRequest.empty());
 }
 
 TEST_F(GameTest, MatchKeysPauseHelpAndQuit) {
