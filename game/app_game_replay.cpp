@@ -260,7 +260,7 @@ std::vector<uint8_t> ZAGReplay::Encode() const {
   std::vector<uint8_t> bytes;
   bytes.reserve(MaxSummaryBytes + (FRuns[0].size() + FRuns[1].size()) * 6);
   TReplayWriter out(bytes);
-  bytes.insert(bytes.end(), std::begin(Magic), std::end(Magic));
+  for (const char c : Magic) bytes.push_back(static_cast<uint8_t>(c));
   out.U16(FormatVersion);
   out.Text(Header.GameVersion);
   out.Text(Header.Began);

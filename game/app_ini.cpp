@@ -254,7 +254,7 @@ ZAIni::TTextPairs ZAIni::RuleSettings() const {
         [&](auto field) {
           using T = std::remove_cvref_t<decltype(this->*field)>;
           if constexpr (std::is_same_v<T, bool>) {
-            value = (this->*field) ? "1" : "0";
+            value.assign(1, (this->*field) ? '1' : '0');
           } else {
             value = ExactText(this->*field);
           }
@@ -274,7 +274,10 @@ ZAIni::TTextPairs ZAIni::RuleSettings() const {
 bool ZAIni::ApplyRuleSettings(const TTextPairs& settings, std::string& error) {
   ZAIni taken(nullptr);
   taken.CopyRules(*this);
-  for (const auto& [key, value] : settings) {
+  for (const auto& pair : settings) {
+    // Named, not bound: a lambda below reads them.
+    const std::string& key = pair.first;
+    const std::string& value = pair.second;
     bool known = false;
     for (const TRuleSetting& setting : RuleFields) {
       if (key != RuleKey(setting.Section, setting.Key)) continue;

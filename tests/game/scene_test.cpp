@@ -189,11 +189,11 @@ TEST_F(SceneFixture, MenuShowsQuitOnlyWhenQuittingIsAllowed) {
     Clear();
     Tick();
     Draw();
-    // "Start Game", "Network Game", "High Score", "Help!", then "Quit".
-    for (int entry = 0; entry < 4; ++entry) {
+    // "Start Game", "Network Game", "High Score", "Help!", "Replays", then "Quit".
+    for (int entry = 0; entry < 5; ++entry) {
       EXPECT_GT(BrightPixels(240, 312 + 25 * entry, 300, 328 + 25 * entry), 50) << entry;
     }
-    const int quit = BrightPixels(240, 412, 300, 428);
+    const int quit = BrightPixels(240, 437, 300, 453);
     if (canQuit) {
       EXPECT_GT(quit, 50);
     } else {

@@ -201,7 +201,8 @@ TEST_F(SoundList, SpecialOversizedAndEndlessFilesAreRefusedAtOnce) {
   int index = 0;
   for (const TSpecialFile& special : SpecialFiles()) {
     SCOPED_TRACE(special.Name);
-    const std::string name = "s" + std::to_string(index++);
+    std::string name(1, 's');
+    name += std::to_string(index++);
     special.Make(env.HostFile("sounds/" + name + ".txt"));
     special.Make(env.HostFile("sounds/" + name + ".wav"));
     env.WriteFile("sounds/sounds.txt", "[LIST_SOUNDS]\r\nsounds\\" + name + "\r\n");
