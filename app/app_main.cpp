@@ -1,5 +1,6 @@
 #include "app_main.h"
 
+#include "app_game_goalreplay.h"
 #include "app_game_links.h"
 #include "app_game_main.h"
 #include "app_game_player.h"
@@ -36,7 +37,9 @@ ZOKApp::ZOKApp(TFormMain* form) : ZOKObject(nullptr, "ZOK App Main"), FForm(form
   ZAGLinks::LendParts(Ini, Game, &QuitRequested);
   Net = new ZANGame(this, Game);
   Recorder = std::make_unique<ZAGRecorder>(Game);
-  Game->SetMatchListener(Recorder.get());
+  GoalReplay = std::make_unique<ZAGGoalReplay>(Game);
+  GoalReplay->Next = Recorder.get();
+  Game->SetMatchListener(GoalReplay.get());
   ReplayPlayer = std::make_unique<ZAGReplayPlayer>(Game);
 }
 
@@ -281,6 +284,13 @@ void ZOKApp::WatchFrame() {
   if (ReplayPlayer->Finished() || ReplayPlayer->Left()) EndReplay();
 }
 
+void ZOKApp::ShowGoalReplay() {
+  if (Scene == nullptr) return;
+  const bool shown = GoalReplay->Active();
+  Scene->ReplayLine = shown ? "Replay" : "";
+  Scene->ReplayKeys = shown ? "any key goes on" : "";
+}
+
 void ZOKApp::EndReplay() {
   if (ReplayPlayer->Finished()) {
     const ZAGPlayer* one = Game->GetPlayer(1);
@@ -323,11 +333,20 @@ void ZOKApp::Frame() {
   // it, what changed goes out after it, before the frame is drawn.
   const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
   Net->BeforeRules(now);
+  // A goal shown again only in a game on this machine, not in a watched one.
+  GoalReplay->Enabled = Ini->GoalReplay && !ReplayPlayer->Active() && !Net->IsHost() && !Net->IsJoiner();
   if (ReplayPlayer->Active()) {
     WatchFrame();
+  } else if (GoalReplay->Active()) {
+    GoalReplay->Frame();
+    ShowGoalReplay();
   } else if (Net->RulesRun()) {
     Game->Update();
     ServeNetworkRequest();
+    if (GoalReplay->Waiting()) {
+      GoalReplay->Begin();
+      ShowGoalReplay();
+    }
   }
   Net->AfterRules(now);
   WatchNetworkGame();
@@ -402,7 +421,9 @@ void ZOKApp::Shutdown() {
     console->Separator();
     console->Log("Application Layer: Shut down...");
   }
-  // A match still running when the program ends is recorded as it stands.
+  // A match still running when the program ends is recorded as it stands
+  // (where it stood after the goal, when one was being shown again).
+  if (GoalReplay != nullptr) GoalReplay->End();
   if (Game != nullptr && Recorder != nullptr && Game->InMatch()) Recorder->MatchEnded();
   if (ReplayPlayer != nullptr) ReplayPlayer->Stop();
   // The network game goes first: leaving hands player 2 back to the rules.
@@ -414,6 +435,7 @@ void ZOKApp::Shutdown() {
   Ini = nullptr;
   ZAGLinks::LendParts(nullptr, Game, &QuitRequested);
   if (Game != nullptr) Game->SetMatchListener(nullptr);
+  GoalReplay.reset();
   ReplayPlayer.reset();
   Recorder.reset();
   delete Game;

@@ -17,6 +17,7 @@ class ZOKGL;
 class ZAGame;
 class ZAGLScene;
 class ZANGame;
+class ZAGGoalReplay;
 class ZAGRecorder;
 class ZAGReplayPlayer;
 
@@ -73,6 +74,8 @@ public:
   // Records every match played here; plays recordings.
   std::unique_ptr<ZAGRecorder> Recorder;
   std::unique_ptr<ZAGReplayPlayer> ReplayPlayer;
+  // Shows a goal's last seconds again (GoalReplay); hears the matches before the recorder.
+  std::unique_ptr<ZAGGoalReplay> GoalReplay;
 
   // "-frames" N: quit after N frames (automated runs and benchmarks); 0 runs on.
   int64_t FrameLimit = 0;
@@ -89,6 +92,8 @@ private:
   // menu, or ends the program when it runs for a number of frames.
   void WatchFrame();
   void EndReplay();
+  // The scene's mark while a goal is shown again.
+  void ShowGoalReplay();
   // A join that got through keeps its address in the settings file; a host
   // whose player went back to the menu before anyone joined stops waiting.
   void WatchNetworkGame();

@@ -812,6 +812,9 @@ void ZAGame::Goal(int32_t side, bool ownGoal) {
   SetState(StateServe);
   ZAGLinks::FlashScore(ownGoal ? 1 : 0);
   ServeAngle = side == 1 ? 90.0f : 270.0f;
+  if (FMatchListener != nullptr) {
+    FMatchListener->GoalScored();
+  }
 }
 
 void ZAGame::EndMatch() {

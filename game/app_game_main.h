@@ -88,6 +88,9 @@ public:
   void GatherCommands();
   // Who hears the matches (a recorder); nullptr: nobody.
   void SetMatchListener(ZAGMatchListener* listener) { FMatchListener = listener; }
+  ZAGMatchListener* MatchListener() const { return FMatchListener; }
+  // The source of a side's commands now.
+  ZAGCommandSource* CommandSource(int32_t side) const { return FSources[side == 2 ? 1 : 0]; }
   // Whether a match is being played (serve or play), not the menu or a screen.
   bool InMatch() const { return State == StatePlay || State == StateServe; }
   // Takes every particle system off the board (a recording moved to another moment).

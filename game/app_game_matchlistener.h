@@ -16,4 +16,6 @@ public:
   // The match is over (quit, or another one begins); its players and
   // scores are still there.
   virtual void MatchEnded() = 0;
+  // A goal was scored in the step being played.
+  virtual void GoalScored() {}
 };

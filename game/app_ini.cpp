@@ -177,6 +177,7 @@ void ZAIni::ReadAll(const IniFile& f) {
   PaddleInertiaIncreaseMultiplier = ReadReal(f, "GAMEPLAY", "PaddleInertiaIncreaseMultiplier", 3.5f);
   PaddleInertiaDecrease = ReadReal(f, "GAMEPLAY", "PaddleInertiaDecrease", 300.0f);
   KeepReplays = ReadInteger(f, "GAMEPLAY", "KeepReplays", 50);
+  GoalReplay = ReadFlag(f, "GAMEPLAY", "GoalReplay", false);
   CanDisplayMenu = ReadFlag(f, "MENU", "CanDisplayMenu", true);
   CanQuit = ReadFlag(f, "MENU", "CanQuit", true);
   NetworkPort = ReadInteger(f, "NETWORK", "Port", 41790);

@@ -111,6 +111,8 @@ public:
   // MENU
   // How many recorded matches are kept; 0 records none.
   int32_t KeepReplays = 0;
+  // After a goal its last 3 seconds are shown again at half speed.
+  bool GoalReplay = false;
   bool CanDisplayMenu = false;
   bool CanQuit = false;
   // NETWORK

@@ -117,7 +117,7 @@ const char* kDefaultFile =
     "BallSpeedUpIncrease=12.00\nBallMaximumAngularSpeed=500.00\nBallAngularSpeedDecrease=10.00\n"
     "PowerUpTimer=13.00\nMaximumPowerUpsPresent=3\nSpawnPowerUpBombOnCrystals=10\nPowerUpRandomCrystal=2\n"
     "PowerUpRandomConcave=2\nPowerUpRandomPixel=2\nPowerUpRandomFlowers=2\nPowerUpRandomSlowMotion=1\n"
-    "PowerUpRandomBomb=1\nPlayerTimeOutDuration=15.00\nKeepReplays=50\n"
+    "PowerUpRandomBomb=1\nPlayerTimeOutDuration=15.00\nKeepReplays=50\nGoalReplay=0\n"
     "\n[MENU]\nCanDisplayMenu=1\nCanQuit=1\n"
     "\n[TOLVO]\nColorR=1.00\nColorG=0.00\nColorB=0.60\n"
     "\n[NETWORK]\nPort=41790\nLastAddress=\n";

@@ -72,6 +72,7 @@ const TKeyCase kCases[] = {
     {"ERandomBomb", "9", [](const ZAIni& i) { return TValue(i.PowerUpRandomBomb); }},
     {"EPlayerTimeout", "20", [](const ZAIni& i) { return TValue(i.PlayerTimeOutDuration); }},
     {"EKeepReplays", "7", [](const ZAIni& i) { return TValue(i.KeepReplays); }},
+    {"CBGoalReplay", "1", [](const ZAIni& i) { return TValue(i.GoalReplay); }},
     {"CBCanDisplayMenu", "0", [](const ZAIni& i) { return TValue(i.CanDisplayMenu); }},
     {"CBCanQuit", "0", [](const ZAIni& i) { return TValue(i.CanQuit); }},
     {"CBMotionBlur", "0", [](const ZAIni& i) { return TValue(i.MotionBlur); }},
