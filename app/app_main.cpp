@@ -6,6 +6,7 @@
 #include "app_game_player.h"
 #include "app_game_recorder.h"
 #include "app_game_replayplayer.h"
+#include "app_glscene_flash.h"
 #include "app_glscene_main.h"
 #include "app_ini.h"
 #include "file_file.h"
@@ -345,6 +346,7 @@ void ZOKApp::Frame() {
     ServeNetworkRequest();
     if (GoalReplay->Waiting()) {
       GoalReplay->Begin();
+      if (Scene != nullptr && GoalReplay->Active()) Scene->Flash->StopScoreAndNewBall();
       ShowGoalReplay();
     }
   }

@@ -27,6 +27,9 @@ public:
   void StartScore(uint32_t kind);
   void StartNewBall();
   void StartFade();
+  // The goal's and the new ball's flashes end at once: a goal shown again
+  // brings its own.
+  void StopScoreAndNewBall() { ScoreTime = NewBallTime = 0.0f; }
   // Score flash, then new-ball flash, then the fade, which therefore also
   // darkens the flashes.
   void Render();
