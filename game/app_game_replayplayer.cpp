@@ -12,6 +12,9 @@
 
 namespace {
 
+// The Start button of a game controller, in the device layer's button order.
+constexpr int32_t PadStartButton = 6;
+
 std::string ClockText(uint32_t steps) {
   const uint32_t seconds = steps / ZAGStepClock::StepsPerSecond;
   char text[16];
@@ -128,7 +131,14 @@ void ZAGReplayPlayer::Fill(int32_t side, TAGCommand& command) {
 void ZAGReplayPlayer::ReadKeys() {
   const uint32_t step = FCursor.Step();
   if (ZAGLinks::IsPressed("Quit", "Menu")) FLeft = true;
-  if (ZAGLinks::IsPressed("Pause", "Menu")) Paused = !Paused;
+  // A pad's Start button pauses too: the first frame it is down.
+  bool startDown = false;
+  for (int32_t player = 0; player < 2; ++player) {
+    startDown = startDown || ZAGLinks::JoystickButtonDown(ZAGLinks::Ini()->Player(player).Joypad, PadStartButton);
+  }
+  const bool startPressed = startDown && !FStartWasDown;
+  FStartWasDown = startDown;
+  if (ZAGLinks::IsPressed("Pause", "Menu") || startPressed) Paused = !Paused;
   if (ZAGLinks::IsRepeated("Up", "Menu")) Speed = std::min(Speed * 2.0f, 4.0f);
   if (ZAGLinks::IsRepeated("Down", "Menu")) Speed = std::max(Speed / 2.0f, 0.25f);
   if (ZAGLinks::IsRepeated("Left", "Replay")) Seek(step > MoveSteps ? step - MoveSteps : 0);

@@ -1,7 +1,8 @@
 #pragma once
 // Plays a recorded match again: the rules run with the settings and the seed
 // it was played with and take both sides' commands from the recording, and
-// the match is drawn and heard as it was. The watcher pauses it (P), moves
+// the match is drawn and heard as it was. The watcher pauses it (P or a pad's
+// Start), moves
 // back and forward 5 seconds (Left, Right), to its start and end (Home, End),
 // plays it slower and faster (Down, Up: 1/4 to 4 times) and leaves (Escape).
 //
@@ -82,4 +83,6 @@ private:
   bool FPlaysToItsScore = true;
   // The step before opened the help or hint page.
   bool FAfterHelp = false;
+  // A pad's Start button was down in the frame before.
+  bool FStartWasDown = false;
 };

@@ -139,4 +139,34 @@ TEST_F(ReplayPlayTest, AMoveLandsWhereWatchingThroughToItLands) {
   player.Stop();
 }
 
+// P or a pad's Start pauses the watching, once a press: no step goes by
+// until it is pressed again.
+TEST_F(ReplayPlayTest, APadsStartPausesTheWatching) {
+  Record(6, 5);
+  ZAGReplayPlayer player(game);
+  std::string error;
+  ASSERT_TRUE(player.Start(listener.Replay, error)) << error;
+  ini->Player1.Joypad = 1;
+  TDIJoy* pad = Stick(0);
+  auto frame = [&](bool start) {
+    pad->State.Buttons[6] = start ? 0x80 : 0;
+    Engine->Timer->Update();
+    player.Frame();
+  };
+  frame(false);
+  frame(true);
+  frame(true);  // held: still the one press
+  EXPECT_TRUE(player.Paused);
+  frame(false);
+  frame(false);
+  const uint32_t paused = player.Step();
+  frame(false);
+  EXPECT_EQ(player.Step(), paused);
+  frame(true);
+  EXPECT_FALSE(player.Paused);
+  frame(false);
+  EXPECT_GT(player.Step(), paused);
+  player.Stop();
+}
+
 }  // namespace
