@@ -139,6 +139,55 @@ TEST_F(ReplayPlayTest, AMoveLandsWhereWatchingThroughToItLands) {
   player.Stop();
 }
 
+// A recording in which a player opened the help page in the middle of the
+// match (and closed it again on this machine's keys) plays on as the match
+// did when the page was closed.
+TEST_F(ReplayPlayTest, AHelpPageOpenedInTheMatchIsPlayedAsItsReturn) {
+  struct HelpAtOneStep : ZAGCommandSource {
+    uint32_t Steps = 0;
+    void Fill(int32_t side, TAGCommand& command) override {
+      command = TAGCommand{};
+      if (side == 1 && (Steps == 1500 || Steps == 4100)) command.Help = true;
+      if (side == 2) ++Steps;
+    }
+  } script;
+  game->SetCommandSource(1, &script);
+  game->SetCommandSource(2, &script);
+  listener.Replay.Header.Settings = ini->RuleSettings();
+  game->NewMatch(8);
+  int helps = 0;
+  for (int i = 0; i < 3000; ++i) {
+    Frame(10);
+    if (game->State == ZAGame::StateHelp) {
+      ++helps;
+      Run(0.3f);
+      Tap("Accept");
+      ASSERT_TRUE(game->InMatch());
+    }
+  }
+  EXPECT_EQ(helps, 2);
+  listener.Replay.Header.Score = {game->PlayerOne->Score, game->PlayerTwo->Score};
+  game->SetCommandSource(1, nullptr);
+  game->SetCommandSource(2, nullptr);
+  const std::vector<uint64_t> recorded = listener.Hashes;
+  const ZAGReplay replay = listener.Replay;
+  ZAGReplayPlayer player(game);
+  std::string error;
+  ASSERT_TRUE(player.Start(replay, error)) << error;
+  const std::vector<uint64_t> watched = Watch(player, 16);
+  ASSERT_EQ(watched.size(), recorded.size());
+  for (size_t i = 0; i < watched.size(); ++i) ASSERT_EQ(watched[i], recorded[i]) << "step " << i;
+  // A move across the page's step lands where watching through lands.
+  player.Seek(1400);
+  listener.Hashes.clear();
+  for (int i = 0; i < 20; ++i) {
+    Engine->Timer->Update();
+    player.Frame();
+  }
+  for (size_t i = 0; i < listener.Hashes.size(); ++i) ASSERT_EQ(listener.Hashes[i], recorded[1400 + i]) << i;
+  player.Stop();
+}
+
 // P or a pad's Start pauses the watching, once a press: no step goes by
 // until it is pressed again.
 TEST_F(ReplayPlayTest, APadsStartPausesTheWatching) {
