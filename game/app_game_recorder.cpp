@@ -35,6 +35,10 @@ void ZAGRecorder::MatchBegan(uint32_t seed) {
   FReplay.Header.Seed = seed;
   FReplay.Header.Began = LocalTimeText();
   FReplay.Header.Settings = ini->RuleSettings();
+  // A recording keeps texts of a bounded length; a longer name is cut there.
+  for (auto& setting : FReplay.Header.Settings) {
+    if (setting.second.size() > ZAGReplay::MaxTextBytes) setting.second.resize(ZAGReplay::MaxTextBytes);
+  }
 }
 
 void ZAGRecorder::StepPlayed(const TAGCommand& one, const TAGCommand& two) {
@@ -47,7 +51,9 @@ void ZAGRecorder::MatchEnded() {
   if (FReplay.StepCount() == 0) return;
   for (int32_t side = 1; side <= 2; ++side) {
     const ZAGPlayer* player = FGame->GetPlayer(side);
-    FReplay.Header.Names[static_cast<size_t>(side - 1)] = player != nullptr ? player->Name : "";
+    std::string& name = FReplay.Header.Names[static_cast<size_t>(side - 1)];
+    name = player != nullptr ? player->Name : "";
+    if (name.size() > ZAGReplay::MaxTextBytes) name.resize(ZAGReplay::MaxTextBytes);
     FReplay.Header.Score[static_cast<size_t>(side - 1)] = player != nullptr ? player->Score : 0;
   }
   try {
