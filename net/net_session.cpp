@@ -93,6 +93,7 @@ bool ZANSession::Host(uint16_t port, const std::string& bindAddress) {
     SetMessage("Cannot host a game on port " + std::to_string(port) + ": the port is in use", true);
     return false;
   }
+  FitLimits();
   FRole = TRole::Host;
   FStatus = TStatus::Waiting;
   FGuard = TNetGuard(TNetGuard::KindBit(TNetKind::Hello) | TNetGuard::KindBit(TNetKind::Input), ReceiveRate,
@@ -119,6 +120,7 @@ bool ZANSession::Join(const std::string& address, uint16_t port) {
     SetMessage("Cannot find the host " + address, true);
     return false;
   }
+  FitLimits();
   FPeer = enet_host_connect(FHost, &target, ZANProtocol::ChannelCount, 0);
   if (FPeer == nullptr) {
     enet_host_destroy(FHost);
@@ -165,6 +167,14 @@ void ZANSession::Close() {
   EnetRelease();
 }
 
+void ZANSession::FitLimits() {
+  // No message of the game is larger than MaxMessageSize: a peer can make
+  // this machine gather no larger packet, nor hold more than a few frames'
+  // worth of them waiting.
+  FHost->maximumPacketSize = ZANProtocol::MaxMessageSize;
+  FHost->maximumWaitingData = ZANProtocol::MaxMessageSize * 64;
+}
+
 void ZANSession::Finish() {
   if (FPeer == nullptr || !IsConnected()) {
     Close();
@@ -201,6 +211,12 @@ void ZANSession::Service(double now) {
         break;
     }
   }
+  if (FRole == TRole::Host && FPeer != nullptr && !FPeerWelcomed && now - FPeerConnected > HelloLimit) {
+    Log("Network: a peer from " + AddressText(FPeer) + " said no hello within " +
+        std::to_string(static_cast<int>(HelloLimit)) + " seconds and was dropped");
+    enet_peer_disconnect_now(FPeer, 0);
+    FPeer = nullptr;
+  }
   if (FPeer != nullptr && !FFinishing && now - FLastHeard > Silence) {
     if (FRole == TRole::Host && FPeerWelcomed) {
       LosePeer("Player 2 was silent for " + std::to_string(static_cast<int>(Silence)) +
@@ -235,6 +251,7 @@ void ZANSession::HandleConnect(ENetPeer* peer, double now) {
   FPeer = peer;
   FPeerWelcomed = false;
   FLastHeard = now;
+  FPeerConnected = now;
   const auto limit = static_cast<enet_uint32>(Silence * 1000.0);
   enet_peer_timeout(peer, 0, limit, limit);
 }

@@ -33,6 +33,9 @@ public:
   enum class TRole { None, Host, Joiner };
 
   static constexpr double SilenceLimit = 5.0;  // seconds without a word from the peer
+  // Seconds a peer that connected to a host has to say its hello, whatever
+  // else it sends: nobody holds the player's place without one.
+  static constexpr double HelloLimit = 2.0;
   static constexpr int32_t EventCapacity = 64;
 
   explicit ZANSession(ZOKObject* owner);
@@ -95,6 +98,8 @@ public:
   double Silence = SilenceLimit;
 
 private:
+  // ENet's packet and waiting-data limits, set to what the game's messages need.
+  void FitLimits();
   void HandleConnect(_ENetPeer* peer, double now);
   void HandleReceive(_ENetPeer* peer, const uint8_t* data, size_t size, double now);
   void HandleDisconnect(_ENetPeer* peer);
@@ -119,6 +124,7 @@ private:
   std::string FMessage;
   std::string FPeerAddress;
   double FLastHeard = 0.0;
+  double FPeerConnected = 0.0;  // host: when the peer connected
   double FNow = 0.0;
   bool FLost = false;
   bool FFinishing = false;

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <initializer_list>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -308,6 +309,84 @@ TEST_F(NetSession, JoiningWhereNoGameRunsEndsWithAMessage) {
   joiner->Service(Now() + ZANSession::SilenceLimit + 1.0);
   EXPECT_EQ(joiner->Status(), ZANSession::TStatus::Closed);
   EXPECT_EQ(joiner->Message(), "No game answered at 127.0.0.1:" + std::to_string(port));
+}
+
+// A raw ENet peer that connects to the host and is serviced until `done`.
+struct RawPeer {
+  ENetHost* Host = nullptr;
+  ENetPeer* Peer = nullptr;
+  bool Connected = false;
+  bool Disconnected = false;
+  explicit RawPeer(uint16_t port) {
+    Host = enet_host_create(nullptr, 1, ZANProtocol::ChannelCount, 0, 0);
+    ENetAddress address{};
+    enet_address_set_host_ip(&address, Loopback);
+    address.port = port;
+    Peer = enet_host_connect(Host, &address, ZANProtocol::ChannelCount, 0);
+  }
+  ~RawPeer() { enet_host_destroy(Host); }
+  void Service() {
+    ENetEvent event;
+    while (enet_host_service(Host, &event, 0) > 0) {
+      Connected = Connected || event.type == ENET_EVENT_TYPE_CONNECT;
+      Disconnected = Disconnected || event.type == ENET_EVENT_TYPE_DISCONNECT;
+      if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+    }
+  }
+  void Send(const std::vector<uint8_t>& bytes) {
+    enet_peer_send(Peer, ZANProtocol::ChannelReliable,
+                   enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
+    enet_host_flush(Host);
+  }
+};
+
+// A peer that never says the game's hello holds the player's place for two
+// seconds at most, however busily it talks; a real player joins after it.
+TEST_F(NetSession, APeerWithoutAHelloIsDroppedWithinTwoSecondsWhateverItSends) {
+  ASSERT_TRUE(host->Host(0, Loopback));
+  RawPeer raw(host->Port());
+  ASSERT_TRUE(PumpUntil({host}, [&] {
+    raw.Service();
+    return raw.Connected;
+  }));
+  const double start = Now();
+  // Junk every few milliseconds, on the host's clock 1.5 seconds on: still there.
+  ASSERT_FALSE(PumpUntil({host}, [&] {
+    raw.Send({ZANProtocol::Version, 0, 4, 0xFF, 0xFF});
+    raw.Service();
+    return raw.Disconnected || Now() - start > 0.3;
+  }, 1.5) && raw.Disconnected);
+  ASSERT_TRUE(PumpUntil({host}, [&] {
+    raw.Send({ZANProtocol::Version, 0, 4, 0xFF, 0xFF});
+    raw.Service();
+    return raw.Disconnected;
+  }, ZANSession::HelloLimit + 0.5));
+  EXPECT_EQ(CountLines(test.LogLines(), "Network: a peer from 127.0.0.1:"), 1);
+  ASSERT_TRUE(joiner->Join(Loopback, host->Port()));
+  EXPECT_TRUE(PumpUntil({host, joiner}, [&] { return host->IsConnected() && joiner->IsConnected(); }, 3.0));
+}
+
+// No message of the game is larger than MaxMessageSize: a message of the
+// largest size arrives, a larger packet is never gathered.
+TEST_F(NetSession, PacketsLargerThanTheLargestMessageAreNeverGathered) {
+  ASSERT_TRUE(host->Host(0, Loopback));
+  RawPeer raw(host->Port());
+  ASSERT_TRUE(PumpUntil({host}, [&] {
+    raw.Service();
+    return raw.Connected;
+  }));
+  raw.Send(std::vector<uint8_t>(ZANProtocol::MaxMessageSize, 0));
+  ASSERT_TRUE(PumpUntil({host}, [&] {
+    raw.Service();
+    return host->BytesReceived > 0;
+  }));
+  raw.Send(std::vector<uint8_t>(ZANProtocol::MaxMessageSize * 4, 0));
+  for (int i = 0; i < 100; ++i) {
+    host->Service(Now());
+    raw.Service();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_EQ(host->BytesReceived, static_cast<int64_t>(ZANProtocol::MaxMessageSize));
 }
 
 TEST_F(NetSession, GarbageFromAPeerIsDroppedAndReportedInOneLine) {
