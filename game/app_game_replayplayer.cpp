@@ -15,19 +15,6 @@ namespace {
 // The Start button of a game controller, in the device layer's button order.
 constexpr int32_t PadStartButton = 6;
 
-std::string ClockText(uint32_t steps) {
-  const uint32_t seconds = steps / ZAGStepClock::StepsPerSecond;
-  char text[16];
-  std::snprintf(text, sizeof text, "%u:%02u", seconds / 60, seconds % 60);
-  return text;
-}
-
-// The speed's text: "1/4x" to "4x".
-std::string SpeedText(float speed) {
-  if (speed >= 1.0f) return std::to_string(static_cast<int>(speed)) + "x";
-  return "1/" + std::to_string(static_cast<int>(1.0f / speed + 0.5f)) + "x";
-}
-
 }  // namespace
 
 ZAGReplayPlayer::ZAGReplayPlayer(ZAGame* game) : FGame(game) {}
@@ -157,11 +144,27 @@ void ZAGReplayPlayer::Frame() {
   timer->Delta = delta;
 }
 
-std::string ZAGReplayPlayer::StatusLine() const {
-  std::string line = "Replay " + ClockText(FCursor.Step()) + " / " + ClockText(FReplay.StepCount()) + "  " +
-                     SpeedText(Speed);
-  if (Paused) line += "  paused";
-  return line;
+const std::string& ZAGReplayPlayer::StatusLine() {
+  const uint64_t shown = (uint64_t{FCursor.Step() / ZAGStepClock::StepsPerSecond} << 16) |
+                         (static_cast<uint64_t>(Speed * 4.0f) << 1) | (Paused ? 1u : 0u);
+  if (shown != FStatusShown) {
+    FStatusShown = shown;
+    // Written into the line's own room, which it keeps.
+    const uint32_t now = FCursor.Step() / ZAGStepClock::StepsPerSecond;
+    const uint32_t all = FReplay.StepCount() / ZAGStepClock::StepsPerSecond;
+    char speed[16];
+    if (Speed >= 1.0f) {
+      std::snprintf(speed, sizeof speed, "%dx", static_cast<int>(Speed));
+    } else {
+      std::snprintf(speed, sizeof speed, "1/%dx", static_cast<int>(1.0f / Speed + 0.5f));
+    }
+    char line[96];
+    std::snprintf(line, sizeof line, "Replay %u:%02u / %u:%02u  %s%s", now / 60, now % 60, all / 60, all % 60, speed,
+                  Paused ? "  paused" : "");
+    FStatusLine.reserve(sizeof line);
+    FStatusLine.assign(line);
+  }
+  return FStatusLine;
 }
 
 const char* ZAGReplayPlayer::KeysLine() {

@@ -19,6 +19,7 @@
 #include "app_game_rulesstate.h"
 #include "app_ini.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -50,7 +51,9 @@ public:
   const ZAGReplay& Replay() const { return FReplay; }
   // The lines the scene shows with the match: where the recording stands and
   // at what speed, and the watcher's keys.
-  std::string StatusLine() const;
+  // Made anew only when the second, the speed or the pause changes, so that
+  // watching allocates nothing frame by frame.
+  const std::string& StatusLine();
   static const char* KeysLine();
   // Whether the score the recording plays to is the one it was saved with.
   bool PlaysToItsScore() const { return FPlaysToItsScore; }
@@ -85,4 +88,7 @@ private:
   bool FAfterHelp = false;
   // A pad's Start button was down in the frame before.
   bool FStartWasDown = false;
+  std::string FStatusLine;
+  // What the status line shows: the second, the speed, paused.
+  uint64_t FStatusShown = UINT64_MAX;
 };

@@ -2,11 +2,13 @@
 // step whatever the frame length it is watched at, the same final score, and
 // a move to any moment gives the states that playing through to it gives.
 
+#include "allocation_watch.h"
 #include "app_game_matchlistener.h"
 #include "app_game_player.h"
 #include "app_game_replay.h"
 #include "app_game_replayplayer.h"
 #include "game_fixture.h"
+#include "sound_main.h"
 
 #include <vector>
 
@@ -185,6 +187,29 @@ TEST_F(ReplayPlayTest, AHelpPageOpenedInTheMatchIsPlayedAsItsReturn) {
     player.Frame();
   }
   for (size_t i = 0; i < listener.Hashes.size(); ++i) ASSERT_EQ(listener.Hashes[i], recorded[1400 + i]) << i;
+  player.Stop();
+}
+
+// Watching allocates nothing frame by frame once under way, the line of
+// where the recording stands included.
+TEST_F(ReplayPlayTest, WatchingAllocatesNothingFrameByFrame) {
+  if (!AllocationWatch::Available()) GTEST_SKIP() << "needs AddressSanitizer's allocation hooks";
+  app->Sound->AutoLoad = false;  // no sound files here: each would be looked for at its first play
+  Record(9, 30);
+  ZAGReplayPlayer player(game);
+  std::string error;
+  ASSERT_TRUE(player.Start(listener.Replay, error)) << error;
+  game->SetMatchListener(nullptr);
+  std::string shown;
+  auto frame = [&] {
+    Engine->Timer->Update();
+    player.Frame();
+    shown = player.StatusLine();
+  };
+  for (int i = 0; i < 60 * 10; ++i) frame();
+  AllocationWatch watch;
+  for (int i = 0; i < 60 * 5; ++i) frame();
+  EXPECT_EQ(watch.Largest(), 0u);
   player.Stop();
 }
 
