@@ -1,6 +1,6 @@
 #include "file_atomic.h"
 
-#include "file_file.h"
+#include "regular_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,11 +9,32 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <stdexcept>
 
 namespace {
 
+// A step that failed, with the text that names the file and the reason.
+struct TReplaceFailure : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
 [[noreturn]] void Fail(const std::string& what, const std::string& path, int error) {
-  throw EZKFileError(what + " \"" + path + "\"" + (error != 0 ? std::string(": ") + std::strerror(error) : ""));
+  throw TReplaceFailure(what + " \"" + path + "\"" + (error != 0 ? std::string(": ") + std::strerror(error) : ""));
+}
+
+// Waits until the folder that holds the file at hostPath has its entries on
+// the disk, so that a file just made or renamed there survives a power cut.
+void SyncFolderOf(const std::string& hostPath) {
+  const std::filesystem::path parent = std::filesystem::path(hostPath).parent_path();
+  const std::string folder = parent.empty() ? std::string(1, '.') : parent.string();
+  const int handle = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (handle < 0) Fail("Cannot open folder", folder, errno);
+  // Some file systems cannot sync a folder (EINVAL); their entries are as safe as they get.
+  const bool failed = ::fsync(handle) != 0 && errno != EINVAL;
+  const int error = errno;
+  ::close(handle);
+  if (failed) Fail("Cannot sync folder", folder, error);
 }
 
 // The temporary file while it is being written; removes it unless the save
@@ -32,8 +53,9 @@ public:
     // A leftover of a killed save, or anything else at the name, goes first:
     // O_EXCL then makes sure the file written is the one made here.
     if (::unlink(FPath.c_str()) != 0 && errno != ENOENT) Fail("Cannot remove", FPath, errno);
-    FHandle = ::open(FPath.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (FHandle < 0) Fail("Cannot open", FPath, errno);
+    std::string cause;
+    FHandle = RegularFile::OpenDescriptor(FPath, RegularFile::TAccess::Replace, cause);
+    if (FHandle < 0) throw TReplaceFailure("Cannot open \"" + FPath + "\": " + cause);
     FCreated = true;
   }
 
@@ -74,15 +96,21 @@ private:
 
 }  // namespace
 
-void WriteFileAtomically(const std::string& hostPath, const void* data, size_t size) {
-  TTemporaryFile temporary(hostPath + ".tmp");
-  temporary.Create();
-  temporary.Write(static_cast<const unsigned char*>(data), size);
-  temporary.SyncAndClose();
-  // The temporary file's entry is durable before it replaces the file, and
-  // the replacement is durable before the save counts as done: after a power
-  // cut the folder holds either the old file or the new one.
-  SyncFolderOf(hostPath + ".tmp");
-  temporary.RenameOver(hostPath);
-  SyncFolderOf(hostPath);
+bool WriteFileAtomically(const std::string& hostPath, const void* data, size_t size, std::string& error) {
+  try {
+    TTemporaryFile temporary(hostPath + ".tmp");
+    temporary.Create();
+    temporary.Write(static_cast<const unsigned char*>(data), size);
+    temporary.SyncAndClose();
+    // The temporary file's entry is durable before it replaces the file, and
+    // the replacement is durable before the save counts as done: after a power
+    // cut the folder holds either the old file or the new one.
+    SyncFolderOf(hostPath + ".tmp");
+    temporary.RenameOver(hostPath);
+    SyncFolderOf(hostPath);
+  } catch (const TReplaceFailure& failure) {
+    error = failure.what();
+    return false;
+  }
+  return true;
 }

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <string>
 
-// Writes size bytes from data to the file at hostPath (host form). Raises
-// EZKFileError naming the file and the reason when any step fails.
-void WriteFileAtomically(const std::string& hostPath, const void* data, size_t size);
+// Writes size bytes from data to the file at hostPath (host form). False,
+// with a text that names the file and the reason, when any step fails. The
+// game and the settings tool save every file they replace through it.
+bool WriteFileAtomically(const std::string& hostPath, const void* data, size_t size, std::string& error);

@@ -4,12 +4,10 @@
 #include "zok_main.h"
 #include "zok_script.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 
 std::string HostPath(const std::string& path) {
   std::string host = path;
@@ -19,18 +17,6 @@ std::string HostPath(const std::string& path) {
     }
   }
   return host;
-}
-
-void SyncFolderOf(const std::string& hostPath) {
-  const std::filesystem::path parent = std::filesystem::path(hostPath).parent_path();
-  const std::string folder = parent.empty() ? std::string(1, '.') : parent.string();
-  const int handle = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (handle < 0) throw EZKFileError("Cannot open folder \"" + folder + "\": " + std::strerror(errno));
-  // Some file systems cannot sync a folder (EINVAL); their entries are as safe as they get.
-  const bool failed = ::fsync(handle) != 0 && errno != EINVAL;
-  const int error = errno;
-  ::close(handle);
-  if (failed) throw EZKFileError("Cannot sync folder \"" + folder + "\": " + std::strerror(error));
 }
 
 ZOKFile::ZOKFile(ZOKObject* owner) : ZOKObject(owner, "ZOK File") {}
@@ -73,8 +59,6 @@ void ZOKFile::OpenHandle(const std::string& path, int32_t mode, bool append, int
     how = TAccess::Append;
   } else if (access == AccessWrite) {
     how = TAccess::Write;
-  } else if (access == AccessReplace) {
-    how = TAccess::Replace;
   }
   std::string error;
   FHandle = RegularFile::Open(HostPath(path), how, error);

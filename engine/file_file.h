@@ -27,9 +27,6 @@ public:
   static constexpr int32_t ModeText = 1;
   static constexpr int32_t AccessRead = 0;
   static constexpr int32_t AccessWrite = 1;
-  // Writes a new file in place of whatever is at the path, a folder
-  // excepted: for temporary files that are renamed over the real one.
-  static constexpr int32_t AccessReplace = 2;
 
   explicit ZOKFile(ZOKObject* owner);
   ZOKFile(ZOKObject* owner, const std::string& path, int32_t mode, int32_t access);
@@ -85,7 +82,3 @@ private:
 
 // Maps a name as the system writes it ("textures\objects\ball") to the host's form.
 std::string HostPath(const std::string& path);
-// Waits until the folder that holds the file at path (host form) has its
-// entries on the disk, so that a file just made or renamed there survives a
-// power cut. Raises EZKFileError when the disk fails.
-void SyncFolderOf(const std::string& hostPath);

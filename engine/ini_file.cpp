@@ -1,5 +1,6 @@
 #include "ini_file.h"
 
+#include "file_atomic.h"
 #include "file_limits.h"
 
 #include <cerrno>
@@ -164,27 +165,6 @@ std::string IniFile::ToText() const {
 }
 
 bool IniFile::SaveAtomically(const std::string& hostPath, std::string& error) const {
-  const std::string temporary = hostPath + ".tmp";
   const std::string text = ToText();
-  std::string cause;
-  RegularFile::TStream f = RegularFile::Open(temporary, RegularFile::TAccess::Replace, cause);
-  if (!f) {
-    error = "Cannot create \"" + temporary + "\": " + cause;
-    return false;
-  }
-  const bool written = std::fwrite(text.data(), 1, text.size(), f.get()) == text.size();
-  const bool flushed = std::fflush(f.get()) == 0 && fsync(fileno(f.get())) == 0;
-  const int savedErrno = errno;
-  const bool closed = std::fclose(f.release()) == 0;
-  if (!written || !flushed || !closed) {
-    error = "Cannot write \"" + temporary + "\": " + std::strerror(savedErrno ? savedErrno : EIO);
-    std::remove(temporary.c_str());
-    return false;
-  }
-  if (std::rename(temporary.c_str(), hostPath.c_str()) != 0) {
-    error = "Cannot replace \"" + hostPath + "\": " + std::strerror(errno);
-    std::remove(temporary.c_str());
-    return false;
-  }
-  return true;
+  return WriteFileAtomically(hostPath, text.data(), text.size(), error);
 }

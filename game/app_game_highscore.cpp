@@ -134,11 +134,10 @@ bool ZAGHighScore::Save() {
     Engine->Console->Log("High score table: not saved, as \"" + path + "\" was never read");
     return false;
   }
-  try {
-    const std::vector<uint8_t> bytes = TableBytes(Entries);
-    WriteFileAtomically(HostPath(path), bytes.data(), bytes.size());
-  } catch (const EZKFileError& error) {
-    Engine->Error("ZK_FILE", "High score table could not be saved (" + std::string(error.what()) + ")");
+  const std::vector<uint8_t> bytes = TableBytes(Entries);
+  std::string error;
+  if (!WriteFileAtomically(HostPath(path), bytes.data(), bytes.size(), error)) {
+    Engine->Error("ZK_FILE", "High score table could not be saved (" + error + ")");
     return false;
   }
   return true;

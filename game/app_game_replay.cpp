@@ -339,7 +339,8 @@ void ZAGReplay::Save(const std::string& hostPath) const {
   } catch (const EZKFileError& error) {
     throw EZKFileError("Replay \"" + hostPath + "\" could not be written: " + error.what());
   }
-  WriteFileAtomically(hostPath, bytes.data(), bytes.size());
+  std::string error;
+  if (!WriteFileAtomically(hostPath, bytes.data(), bytes.size(), error)) throw EZKFileError(error);
 }
 
 ZAGReplay ZAGReplay::Load(const std::string& hostPath) {

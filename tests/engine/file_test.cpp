@@ -176,12 +176,14 @@ TEST(AtomicWrite, ReplacesTheFileWhateverStandsAtTheTemporaryName) {
   for (const Case& c : cases) {
     c.make(temporary, env);
     const std::string bytes = std::string("new ") + c.what;
-    WriteFileAtomically(target, bytes.data(), bytes.size());
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomically(target, bytes.data(), bytes.size(), error)) << c.what << ": " << error;
     EXPECT_EQ(env.ReadFile("data/table.data"), bytes) << c.what;
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(temporary))) << c.what;
   }
   EXPECT_EQ(env.ReadFile("elsewhere.txt"), "not yours");
-  WriteFileAtomically(target, "", 0);
+  std::string error;
+  ASSERT_TRUE(WriteFileAtomically(target, "", 0, error)) << error;
   EXPECT_EQ(env.ReadFile("data/table.data"), "");
 }
 
@@ -204,11 +206,11 @@ TEST(AtomicWrite, AFailedWriteKeepsTheOldFileAndNamesWhatFailed) {
       {"missing folder", env.HostFile("missing/table.data"), "Cannot open \"" + env.HostFile("missing/table.data.tmp")},
   };
   for (const Case& c : cases) {
-    try {
-      WriteFileAtomically(c.path, "new", 3);
+    std::string error;
+    if (WriteFileAtomically(c.path, "new", 3, error)) {
       ADD_FAILURE() << c.what << ": no error";
-    } catch (const EZKFileError& error) {
-      EXPECT_EQ(std::string(error.what()).rfind(c.named, 0), 0u) << c.what << ": " << error.what();
+    } else {
+      EXPECT_EQ(error.rfind(c.named, 0), 0u) << c.what << ": " << error;
     }
   }
   EXPECT_EQ(env.ReadFile("data/table.data"), "old");
