@@ -263,6 +263,7 @@ bool ZOKApp::StartReplay(const std::string& hostPath) {
         Engine->Console->Log("Replay: \"" + hostPath + "\" does not play to the score it was saved with");
       }
       ReplayPlayer->Seek(static_cast<uint32_t>(ReplaySeek * static_cast<float>(ZAGStepClock::StepsPerSecond)));
+      if (Scene != nullptr) Scene->ReplayKeys = ZAGReplayPlayer::KeysLine();
       Engine->Console->Log("Replay: playing \"" + hostPath + "\"");
       return true;
     }
@@ -278,10 +279,7 @@ bool ZOKApp::StartReplay(const std::string& hostPath) {
 
 void ZOKApp::WatchFrame() {
   ReplayPlayer->Frame();
-  if (Scene != nullptr) {
-    Scene->ReplayLine = ReplayPlayer->StatusLine();
-    Scene->ReplayKeys = ZAGReplayPlayer::KeysLine();
-  }
+  if (Scene != nullptr) Scene->ReplayLine = ReplayPlayer->StatusLine();
   if (ReplayPlayer->Finished() || ReplayPlayer->Left()) EndReplay();
 }
 
@@ -340,7 +338,7 @@ void ZOKApp::Frame() {
     WatchFrame();
   } else if (GoalReplay->Active()) {
     GoalReplay->Frame();
-    ShowGoalReplay();
+    if (!GoalReplay->Active()) ShowGoalReplay();
   } else if (Net->RulesRun()) {
     Game->Update();
     ServeNetworkRequest();

@@ -329,7 +329,7 @@ void ZAGame::Step() {
   timer->SetSpeed(1.0f);
   // The drifting background behind a match moves with the rules' steps, so
   // that it turns with the ball's spin at the same rate at any frame rate.
-  if (State == StatePlay || State == StateServe) {
+  if (InMatch()) {
     ZAGLinks::MoveBackground();
   }
   MusicStep();

@@ -92,7 +92,8 @@ public:
   // The source of a side's commands now.
   ZAGCommandSource* CommandSource(int32_t side) const { return FSources[side == 2 ? 1 : 0]; }
   // Whether a match is being played (serve or play), not the menu or a screen.
-  bool InMatch() const { return State == StatePlay || State == StateServe; }
+  bool InMatch() const { return IsMatchState(State); }
+  static bool IsMatchState(int32_t state) { return state == StatePlay || state == StateServe; }
   // Takes every particle system off the board (a recording moved to another moment).
   void ClearParticles();
   // What the side (1 or 2) asks of the current step.

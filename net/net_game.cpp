@@ -36,8 +36,6 @@ void Log(const std::string& line) {
   if (Engine != nullptr && Engine->Console != nullptr) Engine->Console->Log(line);
 }
 
-bool InMatch(int32_t state) { return state == ZAGame::StatePlay || state == ZAGame::StateServe; }
-
 // The machine's first address other than loopback, for the joining player to type.
 std::string LocalAddress() {
   std::string found = "127.0.0.1";
@@ -109,7 +107,7 @@ bool ZANGame::Host(uint16_t port, const std::string& bindAddress) {
   FPort = Session->Port();
   FHostAddress = LocalAddress();
   ZAGLinks::SetListener(this);
-  if (!InMatch(Game->State)) Game->NewMatch();
+  if (!ZAGame::IsMatchState(Game->State)) Game->NewMatch();
   Log("Network: " + Session->Message() + " at " + FHostAddress + ":" + std::to_string(FPort));
   UpdateStatusLine();
   return true;
@@ -210,7 +208,7 @@ void ZANGame::RemoteJoined() {
   FLoggedScores[0] = FLoggedScores[1] = -1;
   FToldScores[0] = FToldScores[1] = -1;
   FLastSnapshotTime = -1.0;
-  if (!InMatch(Game->State)) Game->NewMatch();
+  if (!ZAGame::IsMatchState(Game->State)) Game->NewMatch();
 }
 
 void ZANGame::RemoteLeft() {
@@ -242,7 +240,7 @@ void ZANGame::HostAfter(double now) {
     // The joining player's name entry happens on the joining machine.
     if (Game->State == ZAGame::StateNameEntry && Game->EntryPlayer == 2) Game->EndMatch();
     if (Game->State != FLastState) {
-      const bool ended = InMatch(FLastState) && !InMatch(Game->State);
+      const bool ended = ZAGame::IsMatchState(FLastState) && !ZAGame::IsMatchState(Game->State);
       FLastState = Game->State;
       Session->SendEvent(TNetEvent{TNetEvent::KindState, 0, Game->State});
       if (ended) {
@@ -382,7 +380,7 @@ void ZANGame::JoinerBefore(double now) {
 }
 
 void ZANGame::PredictPaddle(uint8_t buttons, float axis) {
-  if (!FPredicting || !InMatch(FLatest.State) || FLatest.Paused) return;
+  if (!FPredicting || !ZAGame::IsMatchState(FLatest.State) || FLatest.Paused) return;
   const float max = ZAGLinks::Ini()->MaxPaddleSpeed;
   float v = 0.0f;
   if (buttons & TNetInput::ButtonUp) v = -1.0f;
@@ -472,7 +470,7 @@ void ZANGame::ApplyEvent(const TNetEvent& event) {
       LogScore();
       break;
     case TNetEvent::KindState:
-      if (!InMatch(event.Value) && InMatch(FLatest.State)) JoinerEnds("The host ended the match");
+      if (!ZAGame::IsMatchState(event.Value) && ZAGame::IsMatchState(FLatest.State)) JoinerEnds("The host ended the match");
       break;
     default:
       break;
@@ -557,7 +555,7 @@ void ZANGame::ApplySnapshot(double now) {
 
 void ZANGame::FollowBall() {
   const TNetSnapshot& s = FLatest;
-  if (!InMatch(s.State) || s.Paused) return;
+  if (!ZAGame::IsMatchState(s.State) || s.Paused) return;
   // The trail fades as on the host: by game time, slower in slow motion.
   FTrail->Age(Engine->Timer->Delta * (s.SlowMotionTime > 0.0f ? 0.5f : 1.0f));
   for (int32_t i = 0; i < s.EntityCount; ++i) {
